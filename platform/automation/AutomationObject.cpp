@@ -38,7 +38,7 @@ std::shared_ptr<AutomationObject> objectOf(const Variant& target)
     if (target.isNothing()) {
         throw AutomationError(errors::ObjectNotSet);
     }
-    if (target.kind() != VariantKind::Object) {
+    if (!target.isObject()) {
         throw AutomationError(errors::ObjectRequired);
     }
     return target.toObject();

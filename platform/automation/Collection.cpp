@@ -5,6 +5,19 @@
 
 namespace platform::automation {
 
+namespace {
+
+// A late-bound argument left out arrives as Empty.
+std::optional<Collection::Index> givenIndex(const Variant& argument)
+{
+    if (argument.isEmpty()) {
+        return std::nullopt;
+    }
+    return Collection::Index(argument);
+}
+
+} // namespace
+
 Collection::Index::Index(const Variant& index)
 {
     if (index.kind() == VariantKind::String) {
@@ -85,6 +98,22 @@ void Collection::Remove(const Index& index)
             }
         }
     }
+}
+
+const MemberTable& Collection::members() const
+{
+    static const MemberTable table =
+        MemberTable::of<Collection>()
+            .method("Add", {1, 4},
+                    [](Collection& c, Arguments args) {
+                        const std::string key = args.size() > 1 ? args[1].toString() : std::string();
+                        c.Add(args[0], key, args.size() > 2 ? givenIndex(args[2]) : std::nullopt,
+                              args.size() > 3 ? givenIndex(args[3]) : std::nullopt);
+                    })
+            .method("Item", 1, [](Collection& c, Arguments args) { return c.Item(args[0]); })
+            .method("Remove", 1, [](Collection& c, Arguments args) { c.Remove(args[0]); })
+            .get("Count", [](Collection& c) { return c.Count(); });
+    return table;
 }
 
 bool Collection::Exists(std::string_view key) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/automation/AutomationObject.h"
 #include "platform/automation/Variant.h"
 
 #include <cstdint>
@@ -14,8 +15,8 @@ namespace platform::automation {
 // An ordered collection of values, positions counted from 1, each item optionally under a key.
 // Keys are compared without regard to case. Failures are AutomationError: 5 for a key that is
 // not there (or an index of no use), 9 for a position outside 1..Count, 457 for a key that is
-// already there.
-class Collection {
+// already there. By name it answers to Add, Item, Remove and Count.
+class Collection : public AutomationObject {
 public:
     // A position (number) or a key (text). A Variant index is a position when it is a number
     // and a key when it is a text.
@@ -50,6 +51,8 @@ public:
 
     const_iterator begin() const noexcept { return items_.begin(); }
     const_iterator end() const noexcept { return items_.end(); }
+
+    const MemberTable& members() const override;
 
 private:
     // 0-based place of the item an index names; throws as Item does.

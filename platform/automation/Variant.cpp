@@ -5,9 +5,9 @@
 #include "platform/automation/CaseFold.h"
 #include "platform/automation/Collection.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <algorithm>
 #include <cstdio>
 #include <limits>
 
@@ -336,6 +336,9 @@ std::shared_ptr<AutomationObject> Variant::toObject() const
 {
     if (const auto* object = std::get_if<std::shared_ptr<AutomationObject>>(&value_)) {
         return *object;
+    }
+    if (const auto* collection = std::get_if<std::shared_ptr<Collection>>(&value_)) {
+        return *collection;
     }
     throwTypeMismatch();
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -48,6 +49,10 @@ public:
     Variant(std::string text) : value_(std::move(text)) {}
     Variant(std::string_view text) : value_(std::string(text)) {}
     Variant(const char* text) : value_(std::string(text)) {}
+    // Any other pointer would silently become a boolean.
+    template <class T>
+        requires(!std::same_as<std::remove_cv_t<T>, char>)
+    Variant(T*) = delete;
     Variant(std::int16_t number) : value_(number) {}
     Variant(std::int32_t number) : value_(number) {}
     Variant(double number) : value_(number) {}
@@ -97,7 +102,8 @@ public:
     // The array itself, to read or to grow (error 13 when this is no array).
     const StringArray& stringArray() const;
     StringArray& stringArray();
-    // The collection or object (empty for Nothing; error 13 when this is neither).
+    // The collection, or the object (a collection is one too); empty for Nothing, error 13 for
+    // anything else.
     std::shared_ptr<Collection> toCollection() const;
     std::shared_ptr<AutomationObject> toObject() const;
     // The object as a class of ours (empty for Nothing; error 13 for an object of another class).

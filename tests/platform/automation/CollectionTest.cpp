@@ -1,4 +1,5 @@
 #include "platform/automation/AutomationError.h"
+#include "platform/automation/AutomationObject.h"
 #include "platform/automation/Collection.h"
 
 #include <gtest/gtest.h>
@@ -180,4 +181,21 @@ TEST(Collection, HoldsAnyValueAndObjectsByReference)
     EXPECT_EQ(inner->Count(), 1);
     EXPECT_TRUE(outer.Item(2).isNull());
     EXPECT_EQ(outer.Item(3).stringArray(), pa::StringArray{"x"});
+}
+
+TEST(Collection, AnswersToItsMembersByName)
+{
+    auto c = std::make_shared<Collection>();
+    const Variant held(c);
+    pa::Invoke(held, "Add", {Variant("b"), Variant("KB")});
+    pa::Invoke(held, "add", {Variant("a"), Variant("KA"), Variant("kb")});
+    pa::Invoke(held, "Add", {Variant("c"), Variant(), Variant(), Variant(2)});
+    EXPECT_EQ(texts(*c), (Strings{"a", "b", "c"}));
+    EXPECT_EQ(pa::GetProperty(held, "Count"), Variant(3));
+    EXPECT_EQ(pa::Invoke(held, "Item", {Variant("kb")}), Variant("b"));
+    pa::Invoke(held, "Remove", {Variant(1)});
+    EXPECT_EQ(texts(*c), (Strings{"b", "c"}));
+    EXPECT_EQ(errorOf([&] { pa::Invoke(held, "Add", {Variant("x"), Variant("kb")}); }),
+              pa::errors::KeyAlreadyAssociated);
+    EXPECT_EQ(held.toObject(), c);
 }
