@@ -137,6 +137,7 @@ private:
     explicit Recordset(std::unique_ptr<detail::RecordsetImpl> impl);
     detail::RecordsetImpl& impl() const;
     std::unique_ptr<detail::RecordsetImpl> impl_;
+    bool closed_ = false;
 };
 
 } // namespace platform::dao
