@@ -74,6 +74,10 @@ public:
     // Index names are per table, as in the engine. A primary index cannot be added afterwards.
     void CreateIndex(std::string_view table, const IndexDef& index);
 
+    // A consistent copy of the whole database in a new file (mode 0600), taken with SQLite's backup
+    // API while others may go on writing; an existing file raises errors::databaseExists.
+    void backupTo(const std::filesystem::path& target) const;
+
 private:
     friend Database OpenDatabase(const std::filesystem::path&, bool, bool);
     friend Database CreateDatabase(const std::filesystem::path&);
