@@ -9,7 +9,8 @@
 // errors::recordDeleted; a snapshot keeps the values it read. Rows added here join the recordset (in
 // index order for a table, at the end of a dynaset). Locking is optimistic: Edit reads the row
 // afresh, and Update writes it only if it still holds exactly what Edit read, else
-// errors::recordChanged (3197) and nothing is written.
+// errors::recordChanged (3197) and nothing is written; the edit then stands on the row as it is
+// now, so repeating Update (the callers' rule for 3197) writes the changed fields over it.
 //
 // A dynaset is updatable when its SELECT reads the columns of one table, row for row (no join,
 // grouping, DISTINCT or compound); otherwise it is a read-only copy like a snapshot. Fields of a

@@ -507,10 +507,18 @@ void RecordsetImpl::update() {
         write.bindAll(values);
         write.step();
         if (sqlite3_changes(connection_->db()) == 0) {
-            if (fetch(id))
-                raiseError(errors::recordChanged,
-                           "The record was changed by another user since it was read; the change was not saved.");
-            raiseError(errors::recordDeleted, "Record is deleted.");
+            auto now = fetch(id);
+            if (!now)
+                raiseError(errors::recordDeleted, "Record is deleted.");
+            // The edit now stands on what the row holds: repeating Update writes the changed fields
+            // over it (other fields keep the other user's values), unless it changes yet again.
+            for (std::size_t i = 0; i < columns_.size(); ++i) {
+                if (!changed_[i])
+                    buffer_[i] = (*now)[i];
+            }
+            original_ = std::move(*now);
+            raiseError(errors::recordChanged,
+                       "The record was changed by another user since it was read; the change was not saved.");
         }
     }
     mode_ = EditMode::None;
