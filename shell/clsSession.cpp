@@ -1,0 +1,10 @@
+#include "shell/clsSession.h"
+
+namespace shell {
+
+clsSession::clsSession()
+    : start(QDateTime::currentDateTime())
+{
+}
+
+} // namespace shell
