@@ -1,95 +1,101 @@
 #include "shell/EngineHelpers.h"
 
 #include "shell/StrictDate.h"
+#include "shell/shareable.h"
+
+#include <QString>
 
 namespace shell {
 
 namespace {
-const QString SystemColumns =
-    QStringLiteral(";QID;VERSION;SCREENS;VERSIONI;ISINUSE;REVTIME;ABSTDATE;REABSTRA;ABSTRAID;NOTES;ACTIONRS;");
+constexpr std::string_view SystemColumns =
+    ";QID;VERSION;SCREENS;VERSIONI;ISINUSE;REVTIME;ABSTDATE;REABSTRA;ABSTRAID;NOTES;ACTIONRS;";
 }
 
-bool is_system_field(const QString& columnName)
+bool is_system_field(const std::string& columnName)
 {
-    return SystemColumns.contains(u';' + columnName.trimmed().toUpper() + u';');
+    return SystemColumns.find(';' + toUpperAscii(trimBlanks(columnName)) + ';') != std::string_view::npos;
 }
 
-QString screen_set_kind(const QString& name, const QString& moduleId)
+std::string screen_set_kind(const std::string& name, const std::string& moduleId)
 {
-    const QString upperName = name.toUpper();
-    const QString upperId = moduleId.toUpper();
-    if (upperName.trimmed() == upperId.trimmed()) {
-        return QStringLiteral("S");
+    const std::string upperName = toUpperAscii(name);
+    const std::string upperId = toUpperAscii(moduleId);
+    if (trimBlanks(upperName) == trimBlanks(upperId)) {
+        return "S";
     }
-    if (!upperName.startsWith(upperId) || upperName.size() < upperId.size() + 2) {
-        return QString();
+    if (upperName.compare(0, upperId.size(), upperId) != 0 || upperName.size() < upperId.size() + 2) {
+        return std::string();
     }
-    const QStringView rest = QStringView(upperName).mid(upperId.size());
-    if (rest.startsWith(u'S')) {
-        return QStringLiteral("MS");
+    const std::string_view rest = std::string_view(upperName).substr(upperId.size());
+    if (rest.front() == 'S') {
+        return "MS";
     }
-    if (rest.startsWith(u"ML")) {
-        return QStringLiteral("M");
+    if (rest.substr(0, 2) == "ML") {
+        return "M";
     }
-    return QString();
+    return std::string();
 }
 
-QString connection_path(const QString& /*connection*/, const QString& path)
+std::string connection_path(const std::string& /*connection*/, const std::string& path)
 {
     return path;
 }
 
-QString get_tag_item(const QString& text, const QString& key, const QString& delimiter)
+std::string get_tag_item(const std::string& text, const std::string& key, const std::string& delimiter)
 {
-    if (key.isEmpty() || delimiter.isEmpty()) {
-        return QString();
+    if (key.empty() || delimiter.empty()) {
+        return std::string();
     }
-    const qsizetype start = text.indexOf(key);
-    if (start < 0) {
-        return QString();
+    const std::size_t start = text.find(key);
+    if (start == std::string::npos) {
+        return std::string();
     }
-    const qsizetype end = text.indexOf(delimiter, start);
-    if (end < 0) {
-        return QString();
+    const std::size_t end = text.find(delimiter, start);
+    if (end == std::string::npos) {
+        return std::string();
     }
-    return text.mid(start, end - start);
+    return text.substr(start, end - start);
 }
 
-QString strip_cdata(const QString& text)
+std::string strip_cdata(const std::string& text)
 {
-    static const QString Marker = QStringLiteral("CDATA[");
-    const qsizetype at = text.indexOf(Marker);
-    if (at < 0) {
+    constexpr std::string_view Marker = "CDATA[";
+    const std::size_t at = text.find(Marker);
+    if (at == std::string::npos) {
         return text;
     }
-    const QString rest = text.mid(at + Marker.size());
-    return rest.left(qMax<qsizetype>(0, rest.size() - 3));
+    const std::string rest = text.substr(at + Marker.size());
+    return rest.size() <= 3 ? std::string() : rest.substr(0, rest.size() - 3);
 }
 
-bool is_valid_date(const QString& text)
+bool is_valid_date(const std::string& text)
 {
-    return parseDate(text).has_value();
+    return parseDate(QString::fromStdString(text)).has_value();
 }
 
-QString build_preferences_xml(bool noTabColors, bool hideAttestationMenu, const QString& firstScreenTopElement,
-                              bool checkOnPickOne)
+std::string build_preferences_xml(bool noTabColors, bool hideAttestationMenu, const std::string& firstScreenTopElement,
+                                  bool checkOnPickOne)
 {
-    QString xml = QStringLiteral("<Menus>") + QStringLiteral("    <Invisible>");
+    std::string xml = "<Menus>";
+    xml += "    <Invisible>";
     if (hideAttestationMenu) {
-        xml += QStringLiteral("         &Attestation");
+        xml += "         &Attestation";
     }
-    xml += QStringLiteral("    </Invisible>") + QStringLiteral("</Menus>");
-    xml += QStringLiteral("<Preferences>");
+    xml += "    </Invisible>";
+    xml += "</Menus>";
+    xml += "<Preferences>";
     if (noTabColors) {
-        xml += QStringLiteral("   <NoTabColors>True</NoTabColors>");
+        xml += "   <NoTabColors>True</NoTabColors>";
     }
-    xml += checkOnPickOne ? QStringLiteral("   <CheckOnPickOne>True</CheckOnPickOne>")
-                          : QStringLiteral("   <CheckOnPickOne>False</CheckOnPickOne>");
-    xml += QStringLiteral("</Preferences>");
-    if (!firstScreenTopElement.isEmpty()) {
-        xml += QStringLiteral("<MainWindowProperties>") + QStringLiteral("   <FirstScreenTopElement>") +
-               firstScreenTopElement + QStringLiteral("</FirstScreenTopElement>") +
-               QStringLiteral("</MainWindowProperties>");
+    xml += checkOnPickOne ? "   <CheckOnPickOne>True</CheckOnPickOne>" : "   <CheckOnPickOne>False</CheckOnPickOne>";
+    xml += "</Preferences>";
+    if (!firstScreenTopElement.empty()) {
+        xml += "<MainWindowProperties>";
+        xml += "   <FirstScreenTopElement>";
+        xml += firstScreenTopElement;
+        xml += "</FirstScreenTopElement>";
+        xml += "</MainWindowProperties>";
     }
     return xml;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <string>
 
 namespace shell {
 
@@ -8,27 +8,27 @@ namespace shell {
 // reports window and the libraries. They keep no state.
 
 // True for one of the system columns every case table carries (QID, VERSION, SCREENS, ...).
-bool is_system_field(const QString& columnName);
+bool is_system_field(const std::string& columnName);
 
 // "S" for the module's own screen set, "MS" for a screen-set table of the module ("<id>S..."),
 // "M" for a multiple-entry table ("<id>ML..."), "" otherwise.
-QString screen_set_kind(const QString& name, const QString& moduleId);
+std::string screen_set_kind(const std::string& name, const std::string& moduleId);
 
 // The path; the connection is not used.
-QString connection_path(const QString& connection, const QString& path);
+std::string connection_path(const std::string& connection, const std::string& path);
 
 // From the first occurrence of key (case counts) up to, not including, the next delimiter;
 // "" when the key does not occur or no delimiter follows it.
-QString get_tag_item(const QString& text, const QString& key, const QString& delimiter);
+std::string get_tag_item(const std::string& text, const std::string& key, const std::string& delimiter);
 
 // The content of a CDATA section: what follows "CDATA[" without its closing "]]>".
-QString strip_cdata(const QString& text);
+std::string strip_cdata(const std::string& text);
 
 // True for a real calendar date as the system's one date parser reads it (see StrictDate.h).
-bool is_valid_date(const QString& text);
+bool is_valid_date(const std::string& text);
 
 // The preferences text handed to data entry when an assessment is opened.
-QString build_preferences_xml(bool noTabColors, bool hideAttestationMenu, const QString& firstScreenTopElement,
+std::string build_preferences_xml(bool noTabColors, bool hideAttestationMenu, const std::string& firstScreenTopElement,
                               bool checkOnPickOne);
 
 } // namespace shell

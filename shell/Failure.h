@@ -1,33 +1,29 @@
 #pragma once
 
-#include <QString>
-
-#include <exception>
+#include <cstdint>
+#include <stdexcept>
 #include <string>
 
 namespace shell {
 
 // A failure that a routine hands to its caller: an error number and its description, as
 // report_error shows them.
-class Failure : public std::exception {
+class Failure : public std::runtime_error {
 public:
-    Failure(int number, QString description)
-        : number_(number), description_(std::move(description)), what_(description_.toStdString())
+    Failure(std::int32_t number, const std::string& description)
+        : std::runtime_error(description), number_(number)
     {
     }
 
-    int number() const noexcept { return number_; }
-    const QString& description() const noexcept { return description_; }
-    const char* what() const noexcept override { return what_.c_str(); }
+    std::int32_t number() const noexcept { return number_; }
+    std::string description() const { return what(); }
 
 private:
-    int number_;
-    QString description_;
-    std::string what_;
+    std::int32_t number_;
 };
 
 // Error numbers of file operations, as the callers test them.
-inline constexpr int ErrFileNotFound = 53;
-inline constexpr int ErrPathFileAccess = 75;
+inline constexpr std::int32_t ErrFileNotFound = 53;
+inline constexpr std::int32_t ErrPathFileAccess = 75;
 
 } // namespace shell

@@ -2,7 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QString>
+#include <string>
 
 #include <cstdint>
 
@@ -17,11 +17,11 @@ public:
     clsSession();
 
     const QDateTime start;
-    const QString SoftwareName = QStringLiteral("QUILLET");
-    const QString SoftwareEXE = QStringLiteral("KESH");
-    const QString SoftwareVersion = QStringLiteral("1.7");
+    const std::string SoftwareName = "QUILLET";
+    const std::string SoftwareEXE = "KESH";
+    const std::string SoftwareVersion = "1.7";
     const QDate SoftwareVersionDate{2007, 10, 1};
-    const QString SoftwareVersionID = QStringLiteral("KESH17");
+    const std::string SoftwareVersionID = "KESH17";
 
     bool TrackingEnabled = false;
     bool WarnIfArchiveSizeExceeded = false;
@@ -33,21 +33,21 @@ public:
     bool UserOpenInUseAssessment = false;
     bool ViewOnly = false;
     bool ViewOnly_Except_CaseStatus = false;
-    QString ArchivePath;
-    QString INIPath;
-    QString datastorepath;
-    QString LocationName;
-    QString LocationPhone;
-    QString PrintPath;
-    QString ImportPath;
-    QString BackupPath;
-    QString ExportPath;
-    QString ReportPath;
-    QString AcrobatPathFilename;
-    QString UserTag;
+    std::string ArchivePath;
+    std::string INIPath;
+    std::string datastorepath;
+    std::string LocationName;
+    std::string LocationPhone;
+    std::string PrintPath;
+    std::string ImportPath;
+    std::string BackupPath;
+    std::string ExportPath;
+    std::string ReportPath;
+    std::string AcrobatPathFilename;
+    std::string UserTag;
     bool ArchiveMode = false;
     bool UserMultipleLogon = false;
-    QString ArchiveDB;
+    std::string ArchiveDB;
     bool ZipCodeLookupOn = true;
     bool CompressMDB = false;
     bool BackupToEXE = false;

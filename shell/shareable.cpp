@@ -7,15 +7,18 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QString>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace shell {
 
 namespace {
 
-const QString StateCodes = QStringLiteral(
+constexpr std::string_view StateCodes =
     "AL;AK;AZ;AR;CA;CO;CT;DE;DC;FL;GA;HI;ID;IL;IN;IA;KS;KY;LA;ME;MD;MA;MI;MN;MS;MO;MT;NE;NV;NH;NJ;NM;NY;NC;ND;"
-    "OH;OK;OR;PA;PR;RI;SC;SD;TN;TX;UT;VT;VA;WA;WV;WI;WY;VI;");
+    "OH;OK;OR;PA;PR;RI;SC;SD;TN;TX;UT;VT;VA;WA;WV;WI;WY;VI;";
 
 // Characters a folder name may hold (letters compared in upper case).
 const QString FolderNameCharacters =
@@ -26,100 +29,96 @@ bool isValidFolderElement(QStringView element)
     if (element.count(u'.') > 1) {
         return false;
     }
-    for (const QChar c : element) {
-        if (!FolderNameCharacters.contains(c.toUpper())) {
-            return false;
-        }
-    }
-    return true;
+    return std::all_of(element.begin(), element.end(),
+                       [](QChar c) { return FolderNameCharacters.contains(c.toUpper()); });
+}
+
+bool hasWildcard(std::string_view path)
+{
+    return path.find_first_of("*?") != std::string_view::npos;
 }
 
 } // namespace
 
-QString QualifyPath(const QString& path)
+std::string QualifyPath(const std::string& path)
 {
-    if (path.isEmpty() || path.endsWith(u'/')) {
+    if (path.empty() || path.back() == '/') {
         return path;
     }
-    return path + u'/';
+    return path + '/';
 }
 
-QString split_path(const QString& path, QString& fileName)
+std::string split_path(const std::string& path, std::string& fileName)
 {
-    const qsizetype slash = path.lastIndexOf(u'/');
-    if (slash < 0) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
         fileName = path;
-        return QString();
+        return std::string();
     }
-    fileName = slash == path.size() - 1 ? QStringLiteral("nofile") : path.mid(slash + 1);
-    return path.left(slash + 1);
+    fileName = slash == path.size() - 1 ? std::string("nofile") : path.substr(slash + 1);
+    return path.substr(0, slash + 1);
 }
 
-bool fileexists(const QString& path)
+bool fileexists(const std::string& path)
 {
-    if (trimBlanks(path).isEmpty() || path.contains(u'*') || path.contains(u'?')) {
+    if (trimBlanks(path).empty() || hasWildcard(path)) {
         return false;
     }
-    const QFileInfo info(path);
+    const QFileInfo info(QString::fromStdString(path));
     return info.isFile() && !info.isHidden();
 }
 
-bool IsValidPath(QString& path)
+bool IsValidPath(std::string& path)
 {
     path = trimBlanks(path);
-    if (path.contains(u'*') || path.contains(u'?') || !path.startsWith(u'/')) {
+    if (hasWildcard(path) || path.empty() || path.front() != '/') {
         return false;
     }
     path = QualifyPath(path);
-    if (path == u"/") {
+    if (path == "/") {
         return true;
     }
-    if (path.contains(QStringLiteral("//"))) {
+    if (path.find("//") != std::string::npos) {
         return false;
     }
-    const QStringView inner = QStringView(path).mid(1, path.size() - 2);
-    for (const QStringView element : inner.split(u'/')) {
-        if (!isValidFolderElement(element)) {
-            return false;
-        }
-    }
-    return true;
+    const QString inner = QString::fromStdString(path.substr(1, path.size() - 2));
+    const auto elements = QStringView(inner).split(u'/');
+    return std::all_of(elements.begin(), elements.end(), isValidFolderElement);
 }
 
-bool DirExists(const QString& path)
+bool DirExists(const std::string& path)
 {
-    QString normalised = path;
+    std::string normalised = path;
     if (!IsValidPath(normalised)) {
         return false;
     }
-    return normalised == u"/" || QFileInfo(normalised.chopped(1)).isDir();
+    return normalised == "/" || QFileInfo(QString::fromStdString(normalised.substr(0, normalised.size() - 1))).isDir();
 }
 
-QString read_text_file(const QString& path)
+std::string read_text_file(const std::string& path)
 {
-    QFile file(path);
+    QFile file(QString::fromStdString(path));
     if (!file.exists()) {
-        throw Failure(ErrFileNotFound, QStringLiteral("File not found: ") + path);
+        throw Failure(ErrFileNotFound, "File not found: " + path);
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        throw Failure(ErrPathFileAccess, QStringLiteral("Path/File access error: ") + path);
+        throw Failure(ErrPathFileAccess, "Path/File access error: " + path);
     }
-    const QString content = QString::fromUtf8(file.readAll());
-    QString text;
-    text.reserve(content.size() + content.size() / 32);
+    const QByteArray content = file.readAll();
+    std::string text;
+    text.reserve(static_cast<std::size_t>(content.size()) + static_cast<std::size_t>(content.size()) / 32);
     qsizetype lineStart = 0;
     while (lineStart < content.size()) {
-        qsizetype lineEnd = content.indexOf(u'\n', lineStart);
+        qsizetype lineEnd = content.indexOf('\n', lineStart);
         const qsizetype next = lineEnd < 0 ? content.size() : lineEnd + 1;
         if (lineEnd < 0) {
             lineEnd = content.size();
         }
-        QStringView line = QStringView(content).mid(lineStart, lineEnd - lineStart);
-        if (line.endsWith(u'\r')) {
-            line.chop(1);
+        if (lineEnd > lineStart && content[lineEnd - 1] == '\r') {
+            --lineEnd;
         }
-        text += line;
-        text += QStringLiteral("\r\n");
+        text.append(content.constData() + lineStart, static_cast<std::size_t>(lineEnd - lineStart));
+        text += "\r\n";
         lineStart = next;
     }
     return text;
@@ -137,30 +136,38 @@ void CenterForm(QWidget& window)
     QApplication::restoreOverrideCursor();
 }
 
-QString trimBlanks(const QString& text)
+std::string trimBlanks(std::string_view text)
 {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text[first] == u' ') {
-        ++first;
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) {
+        return std::string();
     }
-    while (last > first && text[last - 1] == u' ') {
-        --last;
-    }
-    return text.mid(first, last - first);
+    const std::size_t last = text.find_last_not_of(' ');
+    return std::string(text.substr(first, last - first + 1));
 }
 
-int count_char(const QString& text, QChar character)
+std::string toUpperAscii(std::string_view text)
 {
-    return static_cast<int>(text.count(character));
+    std::string upper(text);
+    for (char& c : upper) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return upper;
 }
 
-QString get_delimited_field(const QString& text, int index, QChar delimiter)
+int count_char(const std::string& text, char character)
 {
-    const qsizetype scanned = trimBlanks(text).size();
+    return static_cast<int>(std::count(text.begin(), text.end(), character));
+}
+
+std::string get_delimited_field(const std::string& text, int index, char delimiter)
+{
+    const std::size_t scanned = trimBlanks(text).size();
     int current = 0;
-    QString field;
-    for (qsizetype i = 0; i < scanned; ++i) {
+    std::string field;
+    for (std::size_t i = 0; i < scanned; ++i) {
         if (text[i] == delimiter) {
             if (current == index) {
                 return field;
@@ -171,103 +178,109 @@ QString get_delimited_field(const QString& text, int index, QChar delimiter)
             field += text[i];
         }
     }
-    return QString();
+    return std::string();
 }
 
-QString remove_list_item(const QString& list, const QString& item)
+std::string remove_list_item(const std::string& list, const std::string& item)
 {
-    const qsizetype at = item.isEmpty() ? -1 : list.indexOf(item);
-    if (at < 0) {
+    const std::size_t at = item.empty() ? std::string::npos : list.find(item);
+    if (at == std::string::npos) {
         return list;
     }
-    const qsizetype end = list.indexOf(u';', at + 1);
-    return end < 0 ? list.left(at) : list.left(at) + list.mid(end + 1);
+    const std::size_t end = list.find(';', at + 1);
+    return end == std::string::npos ? list.substr(0, at) : list.substr(0, at) + list.substr(end + 1);
 }
 
-QString remove_delimited_item(const QString& text, const QString& item, const QString& delimiter)
+std::string remove_delimited_item(const std::string& text, const std::string& item, const std::string& delimiter)
 {
-    const qsizetype at = item.isEmpty() ? -1 : text.indexOf(item);
-    if (at < 0) {
+    const std::size_t at = item.empty() ? std::string::npos : text.find(item);
+    if (at == std::string::npos) {
         return text;
     }
-    const qsizetype end = delimiter.isEmpty() ? -1 : text.indexOf(delimiter, at);
-    return end < 0 ? text.left(at) : text.left(at) + text.mid(end + delimiter.size());
+    const std::size_t end = delimiter.empty() ? std::string::npos : text.find(delimiter, at);
+    return end == std::string::npos ? text.substr(0, at) : text.substr(0, at) + text.substr(end + delimiter.size());
 }
 
-QString pad_right(const QString& text, int width)
+std::string pad_right(const std::string& text, int width)
 {
-    return text.size() >= width ? text : text.leftJustified(width, u' ');
+    if (width < 0 || text.size() >= static_cast<std::size_t>(width)) {
+        return text;
+    }
+    return text + std::string(static_cast<std::size_t>(width) - text.size(), ' ');
 }
 
-QString mid_padded(const QString& text, int start, int length)
+std::string mid_padded(const std::string& text, int start, int length)
 {
     if (start < 1 || length < 0) {
-        return QString();
+        return std::string();
     }
-    QString part = text.mid(start - 1, length);
-    const qsizetype shortBy = length - trimBlanks(part).size();
-    if (shortBy > 0) {
-        part += QString(shortBy, u' ');
+    std::string part = static_cast<std::size_t>(start - 1) < text.size()
+                           ? text.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(length))
+                           : std::string();
+    const auto trimmedLength = static_cast<int>(trimBlanks(part).size());
+    if (trimmedLength < length) {
+        part += std::string(static_cast<std::size_t>(length - trimmedLength), ' ');
     }
     return part;
 }
 
-int find_char_backward(const QString& text, int start, QChar character)
+int find_char_backward(const std::string& text, int start, char character)
 {
-    for (int position = qMin<int>(start, static_cast<int>(text.size())); position >= 1; --position) {
-        if (text[position - 1] == character) {
+    for (int position = std::min(start, static_cast<int>(text.size())); position >= 1; --position) {
+        if (text[static_cast<std::size_t>(position - 1)] == character) {
             return position > 1 ? position : start;
         }
     }
     return 0;
 }
 
-void append_to_array(ReportLineArray& lines, const QString& text)
+void append_to_array(ReportLineArray& lines, const std::string& text)
 {
-    lines.push_back(ReportLine{text, QString(), 0});
+    lines.push_back(ReportLine{text, std::string(), 0});
 }
 
-void wrap_lines(ReportLineArray& lines, QString& text, int width)
+void wrap_lines(ReportLineArray& lines, std::string& text, int width)
 {
-    const int lineWidth = qMax(width, 1);
-    while (text.size() > lineWidth || text.contains(u'\r')) {
-        int cut = 0;
-        const qsizetype cr = text.indexOf(u'\r');
-        const qsizetype lf = text.indexOf(u'\n');
-        if (cr >= 0 && lf == cr + 1 && lf + 1 <= lineWidth) {
-            cut = static_cast<int>(lf + 1);
+    const int lineWidth = std::max(width, 1);
+    const auto widthSize = static_cast<std::size_t>(lineWidth);
+    while (text.size() > widthSize || text.find('\r') != std::string::npos) {
+        std::size_t cut = 0;
+        const std::size_t cr = text.find('\r');
+        const std::size_t lf = text.find('\n');
+        if (cr != std::string::npos && lf == cr + 1 && lf + 1 <= widthSize) {
+            cut = lf + 1;
         } else {
-            const int blank = find_char_backward(text, lineWidth, u' ');
-            cut = blank == 0 ? lineWidth : blank;
+            const int blank = find_char_backward(text, lineWidth, ' ');
+            cut = static_cast<std::size_t>(blank == 0 ? lineWidth : blank);
         }
-        QString line = text.left(cut);
-        if (line.endsWith(QStringLiteral("\r\n"))) {
-            line.chop(2);
+        std::string line = text.substr(0, cut);
+        if (line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0) {
+            line.resize(line.size() - 2);
         }
         append_to_array(lines, pad_right(trimBlanks(line), lineWidth));
-        text = text.mid(cut, 9999);
+        text = cut < text.size() ? text.substr(cut, 9999) : std::string();
     }
-    QString rest = text;
-    if (rest.endsWith(QStringLiteral("\r\n"))) {
-        rest.chop(2);
+    std::string rest = text;
+    if (rest.size() >= 2 && rest.compare(rest.size() - 2, 2, "\r\n") == 0) {
+        rest.resize(rest.size() - 2);
     }
     append_to_array(lines, pad_right(trimBlanks(rest), lineWidth));
 }
 
-QString get_xml_element(const QString& xml, const QString& tag)
+std::string get_xml_element(const std::string& xml, const std::string& tag)
 {
-    const QString open = u'<' + tag + u'>';
-    const qsizetype start = xml.indexOf(open);
-    const qsizetype end = xml.indexOf(QStringLiteral("</") + tag + u'>');
-    if (start < 0 || end < 0 || end < start + open.size()) {
-        return QString();
+    const std::string open = '<' + tag + '>';
+    const std::size_t start = xml.find(open);
+    const std::size_t end = xml.find("</" + tag + '>');
+    if (start == std::string::npos || end == std::string::npos || end < start + open.size()) {
+        return std::string();
     }
-    return xml.mid(start + open.size(), end - start - open.size());
+    return xml.substr(start + open.size(), end - start - open.size());
 }
 
-bool is_valid_state_code(const QString& code)
+bool is_valid_state_code(const std::string& code)
 {
-    return StateCodes.contains(code + u';');
+    return StateCodes.find(code + ';') != std::string_view::npos;
 }
 
 } // namespace shell

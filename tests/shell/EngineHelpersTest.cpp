@@ -6,10 +6,10 @@ namespace {
 
 TEST(EngineHelpers, SystemFields)
 {
-    EXPECT_TRUE(shell::is_system_field(QStringLiteral(" qid ")));
-    EXPECT_TRUE(shell::is_system_field(QStringLiteral("ActionRS")));
-    EXPECT_FALSE(shell::is_system_field(QStringLiteral("QIDX")));
-    EXPECT_FALSE(shell::is_system_field(QString()));
+    EXPECT_TRUE(shell::is_system_field(std::string(" qid ")));
+    EXPECT_TRUE(shell::is_system_field(std::string("ActionRS")));
+    EXPECT_FALSE(shell::is_system_field(std::string("QIDX")));
+    EXPECT_FALSE(shell::is_system_field(std::string()));
 }
 
 TEST(EngineHelpers, ScreenSetKind)
@@ -20,45 +20,45 @@ TEST(EngineHelpers, ScreenSetKind)
     } cases[] = {{"kesh", "S"}, {" KESH ", "S"}, {"KESHS1", "MS"}, {"KESHS", ""}, {"KESHML1", "M"},
                  {"keshml", "M"}, {"KESHX1", ""}, {"XKESH", ""}, {"", ""}};
     for (const auto& c : cases) {
-        EXPECT_EQ(shell::screen_set_kind(QString::fromUtf8(c.name), QStringLiteral("KESH")), QString::fromUtf8(c.kind))
+        EXPECT_EQ(shell::screen_set_kind(std::string(c.name), std::string("KESH")), std::string(c.kind))
             << c.name;
     }
 }
 
 TEST(EngineHelpers, TagItems)
 {
-    const QString tag = QStringLiteral("LEN:5;EXTERNAL:FIELD:ABC;X");
-    EXPECT_EQ(shell::get_tag_item(tag, QStringLiteral("EXTERNAL:"), QStringLiteral(";")),
-              QStringLiteral("EXTERNAL:FIELD:ABC"));
-    EXPECT_EQ(shell::get_tag_item(tag, QStringLiteral("LEN:"), QStringLiteral(";")), QStringLiteral("LEN:5"));
-    EXPECT_EQ(shell::get_tag_item(tag, QStringLiteral("external:"), QStringLiteral(";")), QString());
-    EXPECT_EQ(shell::get_tag_item(tag, QStringLiteral("X"), QStringLiteral("#")), QString());
-    EXPECT_EQ(shell::get_tag_item(tag, QStringLiteral("MISSING"), QStringLiteral(";")), QString());
+    const std::string tag = std::string("LEN:5;EXTERNAL:FIELD:ABC;X");
+    EXPECT_EQ(shell::get_tag_item(tag, std::string("EXTERNAL:"), std::string(";")),
+              std::string("EXTERNAL:FIELD:ABC"));
+    EXPECT_EQ(shell::get_tag_item(tag, std::string("LEN:"), std::string(";")), std::string("LEN:5"));
+    EXPECT_EQ(shell::get_tag_item(tag, std::string("external:"), std::string(";")), std::string());
+    EXPECT_EQ(shell::get_tag_item(tag, std::string("X"), std::string("#")), std::string());
+    EXPECT_EQ(shell::get_tag_item(tag, std::string("MISSING"), std::string(";")), std::string());
 }
 
 TEST(EngineHelpers, StripCdata)
 {
-    EXPECT_EQ(shell::strip_cdata(QStringLiteral("<![CDATA[abc]]>")), QStringLiteral("abc"));
-    EXPECT_EQ(shell::strip_cdata(QStringLiteral("plain")), QStringLiteral("plain"));
-    EXPECT_EQ(shell::strip_cdata(QStringLiteral("CDATA[]")), QString());
+    EXPECT_EQ(shell::strip_cdata(std::string("<![CDATA[abc]]>")), std::string("abc"));
+    EXPECT_EQ(shell::strip_cdata(std::string("plain")), std::string("plain"));
+    EXPECT_EQ(shell::strip_cdata(std::string("CDATA[]")), std::string());
 }
 
 TEST(EngineHelpers, ConnectionPathIgnoresConnection)
 {
-    EXPECT_EQ(shell::connection_path(QStringLiteral("anything"), QStringLiteral("/data/")), QStringLiteral("/data/"));
+    EXPECT_EQ(shell::connection_path(std::string("anything"), std::string("/data/")), std::string("/data/"));
 }
 
 TEST(EngineHelpers, PreferencesTextWithAllFlagsOff)
 {
-    EXPECT_EQ(shell::build_preferences_xml(false, false, QString(), false),
-              QStringLiteral("<Menus>    <Invisible>    </Invisible></Menus><Preferences>"
+    EXPECT_EQ(shell::build_preferences_xml(false, false, std::string(), false),
+              std::string("<Menus>    <Invisible>    </Invisible></Menus><Preferences>"
                              "   <CheckOnPickOne>False</CheckOnPickOne></Preferences>"));
 }
 
 TEST(EngineHelpers, PreferencesTextWithAllFlagsOn)
 {
-    EXPECT_EQ(shell::build_preferences_xml(true, true, QStringLiteral("<b>x</b>"), true),
-              QStringLiteral("<Menus>    <Invisible>         &Attestation    </Invisible></Menus><Preferences>"
+    EXPECT_EQ(shell::build_preferences_xml(true, true, std::string("<b>x</b>"), true),
+              std::string("<Menus>    <Invisible>         &Attestation    </Invisible></Menus><Preferences>"
                              "   <NoTabColors>True</NoTabColors>   <CheckOnPickOne>True</CheckOnPickOne>"
                              "</Preferences><MainWindowProperties>   <FirstScreenTopElement><b>x</b>"
                              "</FirstScreenTopElement></MainWindowProperties>"));

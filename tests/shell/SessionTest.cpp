@@ -9,11 +9,11 @@ TEST(Session, ConstantsAndInitialValues)
     const QDateTime before = QDateTime::currentDateTime();
     const shell::clsSession session;
     EXPECT_GE(session.start, before.addSecs(-1));
-    EXPECT_EQ(session.SoftwareName, QStringLiteral("QUILLET"));
-    EXPECT_EQ(session.SoftwareEXE, QStringLiteral("KESH"));
-    EXPECT_EQ(session.SoftwareVersion, QStringLiteral("1.7"));
+    EXPECT_EQ(session.SoftwareName, std::string("QUILLET"));
+    EXPECT_EQ(session.SoftwareEXE, std::string("KESH"));
+    EXPECT_EQ(session.SoftwareVersion, std::string("1.7"));
     EXPECT_EQ(session.SoftwareVersionDate, QDate(2007, 10, 1));
-    EXPECT_EQ(session.SoftwareVersionID, QStringLiteral("KESH17"));
+    EXPECT_EQ(session.SoftwareVersionID, std::string("KESH17"));
 
     for (const bool flag : {session.TrackingEnabled, session.WarnIfArchiveSizeExceeded, session.ShowColorTabs,
                             session.PrintSilent, session.RestrictNextAssessment, session.DisplayAssessmentWarnings,
@@ -23,11 +23,11 @@ TEST(Session, ConstantsAndInitialValues)
     }
     EXPECT_TRUE(session.ZipCodeLookupOn);
     EXPECT_EQ(session.ArchiveSize, 0);
-    for (const QString* text : {&session.ArchivePath, &session.INIPath, &session.datastorepath, &session.LocationName,
+    for (const std::string* text : {&session.ArchivePath, &session.INIPath, &session.datastorepath, &session.LocationName,
                                 &session.LocationPhone, &session.PrintPath, &session.ImportPath, &session.BackupPath,
                                 &session.ExportPath, &session.ReportPath, &session.AcrobatPathFilename,
                                 &session.UserTag, &session.ArchiveDB}) {
-        EXPECT_TRUE(text->isEmpty());
+        EXPECT_TRUE(text->empty());
     }
 }
 

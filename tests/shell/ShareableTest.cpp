@@ -9,16 +9,16 @@
 
 namespace {
 
-QString q(const char* text)
+std::string q(const char* text)
 {
-    return QString::fromUtf8(text);
+    return text;
 }
 
 TEST(Paths, QualifyPath)
 {
     EXPECT_EQ(shell::QualifyPath(q("/data")), q("/data/"));
     EXPECT_EQ(shell::QualifyPath(q("/data/")), q("/data/"));
-    EXPECT_EQ(shell::QualifyPath(QString()), QString());
+    EXPECT_EQ(shell::QualifyPath(std::string()), std::string());
 }
 
 TEST(Paths, SplitPath)
@@ -30,7 +30,7 @@ TEST(Paths, SplitPath)
     } cases[] = {{"/a/b/KESH.MDB", "/a/b/", "KESH.MDB"}, {"KESH.MDB", "", "KESH.MDB"}, {"/a/b/", "/a/b/", "nofile"},
                  {"/x", "/", "x"}};
     for (const auto& c : cases) {
-        QString file;
+        std::string file;
         EXPECT_EQ(shell::split_path(q(c.path), file), q(c.folder)) << c.path;
         EXPECT_EQ(file, q(c.file)) << c.path;
     }
@@ -54,10 +54,10 @@ TEST(Paths, IsValidPathNormalisesAndRefuses)
         {"data/kesh", false, nullptr},
         {"", false, nullptr},
         {"/data/a+b", false, nullptr},
-        {"/data/\u00fcber", true, "/data/\u00fcber/"},
+        {"/data/\xc3\xbc" "ber", true, "/data/\xc3\xbc" "ber/"},
     };
     for (const auto& c : cases) {
-        QString path = q(c.path);
+        std::string path = q(c.path);
         EXPECT_EQ(shell::IsValidPath(path), c.valid) << c.path;
         if (c.normalised != nullptr) {
             EXPECT_EQ(path, q(c.normalised)) << c.path;
@@ -70,23 +70,21 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        root = QualifiedRoot();
-        QDir(root).mkdir(QStringLiteral("sub"));
-        write(QStringLiteral("plain.txt"), "one\r\ntwo\nthree");
-        write(QStringLiteral(".hidden"), "x");
+        root = shell::QualifyPath(dir.path().toStdString());
+        QDir(QString::fromStdString(root)).mkdir(QStringLiteral("sub"));
+        write("plain.txt", "one\r\ntwo\nthree");
+        write(".hidden", "x");
     }
 
-    QString QualifiedRoot() const { return shell::QualifyPath(dir.path()); }
-
-    void write(const QString& name, const QByteArray& content)
+    void write(const std::string& name, const QByteArray& content)
     {
-        QFile file(root + name);
+        QFile file(QString::fromStdString(root + name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(content);
     }
 
     QTemporaryDir dir;
-    QString root;
+    std::string root;
 };
 
 TEST_F(FilesTest, FileExistsOnlyForVisibleFiles)
@@ -112,8 +110,8 @@ TEST_F(FilesTest, DirExists)
 TEST_F(FilesTest, ReadTextFileEndsEveryLineWithCrLf)
 {
     EXPECT_EQ(shell::read_text_file(root + q("plain.txt")), q("one\r\ntwo\r\nthree\r\n"));
-    write(QStringLiteral("empty.txt"), "");
-    EXPECT_EQ(shell::read_text_file(root + q("empty.txt")), QString());
+    write("empty.txt", "");
+    EXPECT_EQ(shell::read_text_file(root + q("empty.txt")), std::string());
     try {
         shell::read_text_file(root + q("missing.txt"));
         FAIL() << "a missing file must fail";
@@ -125,20 +123,20 @@ TEST_F(FilesTest, ReadTextFileEndsEveryLineWithCrLf)
 TEST(Lists, CountChar)
 {
     EXPECT_EQ(shell::count_char(q("a;b;c;"), u';'), 3);
-    EXPECT_EQ(shell::count_char(QString(), u';'), 0);
+    EXPECT_EQ(shell::count_char(std::string(), u';'), 0);
 }
 
 TEST(Lists, GetDelimitedField)
 {
-    const QString list = q("A;BB;;C");
+    const std::string list = q("A;BB;;C");
     EXPECT_EQ(shell::get_delimited_field(list, 0, u';'), q("A"));
     EXPECT_EQ(shell::get_delimited_field(list, 1, u';'), q("BB"));
-    EXPECT_EQ(shell::get_delimited_field(list, 2, u';'), QString());
-    EXPECT_EQ(shell::get_delimited_field(list, 3, u';'), QString()); // not closed by the delimiter
-    EXPECT_EQ(shell::get_delimited_field(QString(), 0, u';'), QString());
+    EXPECT_EQ(shell::get_delimited_field(list, 2, u';'), std::string());
+    EXPECT_EQ(shell::get_delimited_field(list, 3, u';'), std::string()); // not closed by the delimiter
+    EXPECT_EQ(shell::get_delimited_field(std::string(), 0, u';'), std::string());
     EXPECT_EQ(shell::get_delimited_field(q(" A;B;"), 0, u';'), q(" A"));
     // Leading blanks shorten the scan by their number: the last ";" is not reached.
-    EXPECT_EQ(shell::get_delimited_field(q(" A;B;"), 1, u';'), QString());
+    EXPECT_EQ(shell::get_delimited_field(q(" A;B;"), 1, u';'), std::string());
 }
 
 TEST(Lists, RemoveItems)
@@ -170,11 +168,11 @@ TEST(FixedWidth, FindCharBackward)
     EXPECT_EQ(shell::find_char_backward(q("abcdef"), 5, u' '), 0);
 }
 
-QStringList linesOf(const shell::ReportLineArray& lines)
+std::vector<std::string> linesOf(const shell::ReportLineArray& lines)
 {
-    QStringList texts;
+    std::vector<std::string> texts;
     for (const auto& line : lines) {
-        texts << line.line;
+        texts.push_back(line.line);
     }
     return texts;
 }
@@ -184,7 +182,7 @@ TEST(FixedWidth, WrapLines)
     const struct {
         const char* text;
         int width;
-        QStringList lines;
+        std::vector<std::string> lines;
     } cases[] = {
         {"", 4, {q("    ")}},
         {"abcdefghij", 4, {q("abcd"), q("efgh"), q("ij  ")}},
@@ -195,7 +193,7 @@ TEST(FixedWidth, WrapLines)
     };
     for (const auto& c : cases) {
         shell::ReportLineArray lines;
-        QString text = q(c.text);
+        std::string text = q(c.text);
         shell::wrap_lines(lines, text, c.width);
         EXPECT_EQ(linesOf(lines), c.lines) << c.text;
     }
@@ -206,16 +204,16 @@ TEST(FixedWidth, AppendToArrayKeepsOrder)
     shell::ReportLineArray lines;
     shell::append_to_array(lines, q("first"));
     shell::append_to_array(lines, q("second"));
-    EXPECT_EQ(linesOf(lines), (QStringList{q("first"), q("second")}));
+    EXPECT_EQ(linesOf(lines), (std::vector<std::string>{q("first"), q("second")}));
 }
 
 TEST(Text, XmlElement)
 {
-    const QString xml = q("<a><Name>KESH</Name><b></b></a>");
+    const std::string xml = q("<a><Name>KESH</Name><b></b></a>");
     EXPECT_EQ(shell::get_xml_element(xml, q("Name")), q("KESH"));
-    EXPECT_EQ(shell::get_xml_element(xml, q("b")), QString());
-    EXPECT_EQ(shell::get_xml_element(xml, q("name")), QString());
-    EXPECT_EQ(shell::get_xml_element(q("</x><x>"), q("x")), QString());
+    EXPECT_EQ(shell::get_xml_element(xml, q("b")), std::string());
+    EXPECT_EQ(shell::get_xml_element(xml, q("name")), std::string());
+    EXPECT_EQ(shell::get_xml_element(q("</x><x>"), q("x")), std::string());
 }
 
 TEST(Text, StateCodes)

@@ -23,11 +23,11 @@ TEST_P(StrictDateTest, ParsesOrRefuses)
     const auto date = shell::parseDate(QString::fromUtf8(c.text));
     if (c.year == 0) {
         EXPECT_FALSE(date.has_value()) << c.text;
-        EXPECT_FALSE(shell::is_valid_date(QString::fromUtf8(c.text))) << c.text;
+        EXPECT_FALSE(shell::is_valid_date(c.text)) << c.text;
     } else {
         ASSERT_TRUE(date.has_value()) << c.text;
         EXPECT_EQ(*date, QDate(c.year, c.month, c.day)) << c.text;
-        EXPECT_TRUE(shell::is_valid_date(QString::fromUtf8(c.text))) << c.text;
+        EXPECT_TRUE(shell::is_valid_date(c.text)) << c.text;
     }
 }
 
