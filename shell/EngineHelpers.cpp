@@ -1,9 +1,8 @@
 #include "shell/EngineHelpers.h"
 
-#include "shell/StrictDate.h"
 #include "shell/shareable.h"
 
-#include <QString>
+#include "platform/automation/Date.h"
 
 namespace shell {
 
@@ -71,7 +70,7 @@ std::string strip_cdata(const std::string& text)
 
 bool is_valid_date(const std::string& text)
 {
-    return parseDate(QString::fromStdString(text)).has_value();
+    return platform::automation::Date::parse(text).has_value();
 }
 
 std::string build_preferences_xml(bool noTabColors, bool hideAttestationMenu, const std::string& firstScreenTopElement,

@@ -24,7 +24,7 @@ std::string get_tag_item(const std::string& text, const std::string& key, const 
 // The content of a CDATA section: what follows "CDATA[" without its closing "]]>".
 std::string strip_cdata(const std::string& text);
 
-// True for a real calendar date as the system's one date parser reads it (see StrictDate.h).
+// True for a text that the system's one date parser accepts (platform::automation::Date::parse).
 bool is_valid_date(const std::string& text);
 
 // The preferences text handed to data entry when an assessment is opened.

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QDate>
-#include <QDateTime>
-#include <string>
+#include "platform/automation/Date.h"
 
 #include <cstdint>
+#include <string>
 
 namespace shell {
 
@@ -16,11 +15,11 @@ class clsSession {
 public:
     clsSession();
 
-    const QDateTime start;
+    const platform::automation::Date start;
     const std::string SoftwareName = "QUILLET";
     const std::string SoftwareEXE = "KESH";
     const std::string SoftwareVersion = "1.7";
-    const QDate SoftwareVersionDate{2007, 10, 1};
+    const platform::automation::Date SoftwareVersionDate;
     const std::string SoftwareVersionID = "KESH17";
 
     bool TrackingEnabled = false;

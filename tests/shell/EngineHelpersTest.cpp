@@ -43,6 +43,16 @@ TEST(EngineHelpers, StripCdata)
     EXPECT_EQ(shell::strip_cdata(std::string("CDATA[]")), std::string());
 }
 
+TEST(EngineHelpers, ValidDates)
+{
+    EXPECT_FALSE(shell::is_valid_date("01/01/0099"));
+    EXPECT_TRUE(shell::is_valid_date("01/01/1999"));
+    EXPECT_FALSE(shell::is_valid_date("13/40/2000"));
+    EXPECT_FALSE(shell::is_valid_date("02/29/2007"));
+    EXPECT_TRUE(shell::is_valid_date("2/29/2008"));
+    EXPECT_FALSE(shell::is_valid_date(""));
+}
+
 TEST(EngineHelpers, ConnectionPathIgnoresConnection)
 {
     EXPECT_EQ(shell::connection_path(std::string("anything"), std::string("/data/")), std::string("/data/"));
