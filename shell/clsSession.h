@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/automation/AutomationObject.h"
 #include "platform/automation/Date.h"
 
 #include <cstdint>
@@ -10,10 +11,12 @@ namespace shell {
 // The session object: one per run. Product constants first (read-only), then the installation
 // flags, folders, settings and the logged-in user's rights. Properties are plain fields without
 // checks; the lookup windows read some of them by member name, so the names are part of the
-// interface.
-class clsSession {
+// interface: members() answers every property by name, the first six for reading only.
+class clsSession : public platform::automation::AutomationObject {
 public:
     clsSession();
+
+    const platform::automation::MemberTable& members() const override;
 
     const platform::automation::Date start;
     const std::string SoftwareName = "QUILLET";

@@ -1,5 +1,7 @@
 #include "shell/clsSession.h"
 
+#include "platform/automation/Automation.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -27,6 +29,31 @@ TEST(Session, ConstantsAndInitialValues)
                                 &session.ExportPath, &session.ReportPath, &session.AcrobatPathFilename,
                                 &session.UserTag, &session.ArchiveDB}) {
         EXPECT_TRUE(text->empty());
+    }
+}
+
+TEST(Session, PropertiesByMemberName)
+{
+    namespace automation = platform::automation;
+    auto session = std::make_shared<shell::clsSession>();
+    const automation::Variant object(session);
+
+    automation::PutProperty(object, "viewonly", automation::Variant(true));
+    automation::PutProperty(object, "UserTag", automation::Variant("S;"));
+    automation::PutProperty(object, "ArchiveSize", automation::Variant(std::int32_t{250}));
+    EXPECT_TRUE(session->ViewOnly);
+    EXPECT_EQ(session->UserTag, "S;");
+    EXPECT_EQ(session->ArchiveSize, 250);
+
+    EXPECT_TRUE(automation::GetProperty(object, "ZipCodeLookupOn").toBool());
+    EXPECT_EQ(automation::GetProperty(object, "SoftwareVersionID").toString(), "KESH17");
+    EXPECT_EQ(automation::GetProperty(object, "TrackingEnabled").kind(), automation::VariantKind::Boolean);
+
+    try {
+        automation::PutProperty(object, "SoftwareVersionID", automation::Variant("X"));
+        FAIL() << "a read-only property must refuse a value";
+    } catch (const automation::AutomationError& error) {
+        EXPECT_EQ(error.number(), automation::errors::MemberNotSupported);
     }
 }
 
