@@ -1,6 +1,7 @@
 #include "platform/win/Folders.h"
 
-#include <algorithm>
+#include "platform/win/CaseFold.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -11,21 +12,12 @@ namespace platform::win {
 
 namespace {
 
+using detail::equalIgnoringCase;
+
 std::string environment(const char* name)
 {
     const char* value = std::getenv(name);
     return value ? std::string(value) : std::string();
-}
-
-char foldChar(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equalIgnoringCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return foldChar(x) == foldChar(y); });
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "platform/win/Profile.h"
 
+#include "platform/win/CaseFold.h"
 #include "platform/win/Folders.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +20,8 @@ namespace platform::win {
 
 namespace {
 
+using detail::equalIgnoringCase;
+
 constexpr std::string_view Blanks = " \t";
 
 std::string_view trim(std::string_view text)
@@ -29,17 +31,6 @@ std::string_view trim(std::string_view text)
         return {};
     }
     return text.substr(first, text.find_last_not_of(Blanks) - first + 1);
-}
-
-char foldChar(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equalIgnoringCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return foldChar(x) == foldChar(y); });
 }
 
 // The file as lines without their "\n"; a line of a CR LF file keeps its "\r".

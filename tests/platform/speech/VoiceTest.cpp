@@ -1,0 +1,81 @@
+#include "platform/speech/Voice.h"
+#include "platform/speech/VoiceRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace ps = platform::speech;
+using Utterance = ps::VoiceRecorder::Utterance;
+
+namespace {
+
+TEST(VoiceRecorderTest, RecordsEveryCallInsteadOfSpeaking)
+{
+    const ps::VoiceRecorder recorder;
+    const std::unique_ptr<ps::Voice> voice = ps::createVoice();
+    ASSERT_NE(voice, nullptr);
+    voice->speak("", ps::PurgeBeforeSpeak);
+    voice->speak("Enter last name", ps::SpeakAsync);
+    voice->speak("Done", ps::SpeakSync);
+    EXPECT_EQ(recorder.utterances(), (std::vector<Utterance>{{"", ps::PurgeBeforeSpeak},
+                                                             {"Enter last name", ps::SpeakAsync},
+                                                             {"Done", ps::SpeakSync}}));
+    EXPECT_EQ(recorder.spokenTexts(), (std::vector<std::string>{"Enter last name", "Done"}));
+}
+
+TEST(VoiceRecorderTest, ClearingStartsANewRecord)
+{
+    ps::VoiceRecorder recorder;
+    const std::unique_ptr<ps::Voice> voice = ps::createVoice();
+    voice->speak("one", ps::SpeakAsync);
+    recorder.clear();
+    voice->speak("two", ps::SpeakAsync);
+    EXPECT_EQ(recorder.spokenTexts(), std::vector<std::string>{"two"});
+}
+
+TEST(VoiceRecorderTest, SpeechCanBeMadeAbsent)
+{
+    const ps::VoiceRecorder recorder(false);
+    EXPECT_EQ(ps::createVoice(), nullptr);
+}
+
+TEST(VoiceRecorderTest, TheInnerRecorderWinsAndTheOuterComesBack)
+{
+    const ps::VoiceRecorder outer;
+    {
+        const ps::VoiceRecorder inner(false);
+        EXPECT_EQ(ps::createVoice(), nullptr);
+    }
+    const std::unique_ptr<ps::Voice> voice = ps::createVoice();
+    ASSERT_NE(voice, nullptr);
+    voice->speak("back", ps::SpeakAsync);
+    EXPECT_EQ(outer.spokenTexts(), std::vector<std::string>{"back"});
+}
+
+TEST(VoiceRecorderTest, AVoiceOutlivingItsRecorderStaysHarmless)
+{
+    std::unique_ptr<ps::Voice> voice;
+    {
+        const ps::VoiceRecorder recorder;
+        voice = ps::createVoice();
+    }
+    ASSERT_NE(voice, nullptr);
+    voice->speak("after", ps::SpeakAsync);
+}
+
+// Without a recorder the system voice is made. This machine may have no audio output, in which
+// case speech is absent; either way nothing fails and nothing audible is asked for.
+TEST(SystemVoiceTest, IsMadeOrAbsentWithoutFailing)
+{
+    const std::unique_ptr<ps::Voice> first = ps::createVoice();
+    const std::unique_ptr<ps::Voice> second = ps::createVoice();
+    EXPECT_EQ(first == nullptr, second == nullptr) << "presence is decided once";
+    if (first) {
+        first->speak("", ps::PurgeBeforeSpeak | ps::SpeakAsync);
+        second->speak("", ps::PurgeBeforeSpeak);
+    }
+}
+
+} // namespace
