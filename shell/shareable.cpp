@@ -157,6 +157,17 @@ std::string toUpperAscii(std::string_view text)
     return upper;
 }
 
+std::string toLowerAscii(std::string_view text)
+{
+    std::string lower(text);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return lower;
+}
+
 int count_char(const std::string& text, char character)
 {
     return static_cast<int>(std::count(text.begin(), text.end(), character));

@@ -46,8 +46,9 @@ void CenterForm(QWidget& window);
 // Leading and trailing blanks removed (blanks only; other white space stays).
 std::string trimBlanks(std::string_view text);
 
-// ASCII letters in upper case; other bytes unchanged.
+// ASCII letters in upper (lower) case; other bytes unchanged.
 std::string toUpperAscii(std::string_view text);
+std::string toLowerAscii(std::string_view text);
 
 int count_char(const std::string& text, char character);
 
