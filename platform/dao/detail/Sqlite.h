@@ -1,0 +1,113 @@
+#pragma once
+
+// Inside the database layer only: the SQLite connection and statements, value binding and the
+// mapping of SQLite results onto the engine's error numbers.
+
+#include "platform/dao/Variant.h"
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace platform::dao::detail {
+
+// What was being done when SQLite failed; decides which lock number a BUSY/LOCKED becomes.
+enum class Operation {
+    Open,        // opening the file
+    Read,        // reading rows (open, requery, move, seek, find)
+    OpenTable,   // reading the rows of a table-type recordset as it opens
+    UpdateRow,   // Update after Edit, Delete
+    InsertRow,   // Update after AddNew
+    Statement,   // Execute of INSERT / UPDATE / DELETE
+    Schema,      // CREATE / ALTER / DROP, and the definition calls
+    Begin,       // BeginTrans
+    Commit,      // CommitTrans
+    Other,
+};
+
+class Connection;
+
+// The engine's error for an SQLite result code (extended codes on).
+[[noreturn]] void raise(Connection& connection, int rc, Operation operation);
+[[noreturn]] void raiseError(long number, const std::string& description);
+
+// Any name read from the schema, quoted as an identifier (inner quotes doubled).
+std::string quoteIdentifier(std::string_view name);
+// ASCII-only case folding, the same as SQLite's NOCASE.
+bool equalsNoCase(std::string_view a, std::string_view b);
+
+// A Variant as SQLite stores it: booleans become -1/0, dates their ISO text.
+Variant toStorage(const Variant& value);
+
+class Statement {
+public:
+    Statement() = default;
+    // sql must hold one statement (trailing blanks and ";" allowed).
+    Statement(Connection& connection, std::string_view sql, Operation operation, bool persistent = false);
+    ~Statement();
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&& other) noexcept;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    explicit operator bool() const { return stmt_ != nullptr; }
+    sqlite3_stmt* handle() const { return stmt_; }
+
+    // Binds all "?" parameters (positional only); their number must match.
+    void bindAll(const Params& params, int firstIndex = 1);
+    void bind(int index, const Variant& value);
+    // True while a row is available; raises on failure (the statement is reset first).
+    bool step();
+    void reset();
+
+    int columnCount() const;
+    Variant column(int index) const;
+    std::int64_t columnInteger(int index) const;
+    std::string columnText(int index) const;
+    std::string columnName(int index) const;
+    std::string columnDeclType(int index) const;
+    std::string columnTable(int index) const;
+    std::string columnOrigin(int index) const;
+    bool readOnly() const;
+
+private:
+    Connection* connection_ = nullptr;
+    sqlite3_stmt* stmt_ = nullptr;
+    Operation operation_ = Operation::Other;
+};
+
+// One open SQLite connection, shared by a Database's handles and its recordsets.
+class Connection {
+public:
+    Connection(std::string path, bool exclusive, bool readOnly, bool create);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Raises errors::objectInvalid after close().
+    sqlite3* db() const;
+    bool isOpen() const { return db_ != nullptr; }
+    void close();
+
+    const std::string& path() const { return path_; }
+    bool readOnly() const { return readOnly_; }
+
+    // Runs a statement that returns no rows.
+    void exec(std::string_view sql, Operation operation, const Params& params = {});
+
+    int depth = 0;            // BeginTrans nesting
+    long recordsAffected = 0; // of the last Execute
+
+    // After a failure inside a transaction: SQLite may have rolled it back on its own.
+    void syncDepth();
+
+private:
+    std::string path_;
+    bool readOnly_;
+    sqlite3* db_ = nullptr;
+};
+
+} // namespace platform::dao::detail
