@@ -52,8 +52,12 @@ std::string columnSql(const dao::FieldDef& field)
         sql += " DEFAULT " + std::to_string(*number);
     else if (const auto* flag = field.defaultValue.boolean())
         sql += *flag ? " DEFAULT -1" : " DEFAULT 0";
-    else if (const auto* text = field.defaultValue.text())
-        sql += " DEFAULT '" + *text + "'";
+    else if (const auto* text = field.defaultValue.text()) {
+        std::string quoted;
+        for (const char c : *text)
+            quoted += c == '\'' ? std::string("''") : std::string(1, c);
+        sql += " DEFAULT '" + quoted + "'";
+    }
     if (field.type == dao::FieldType::Text || field.type == dao::FieldType::Memo)
         sql += " COLLATE NOCASE";
     return sql;

@@ -184,6 +184,58 @@ TEST(RecordLayout, JoinedTablesShareOnlyTheFieldName)
     EXPECT_EQ(reportorder[1][2], "checklistcnt");
 }
 
+// The field checks read a range as keywords or as the list of allowed values: a range must say
+// exactly what it means for them.
+TEST(RecordLayout, RangesSayWhatTheFieldChecksRead)
+{
+    const SqliteReader dictionary(datatest::appFolder() / "KESHDICT.MDB");
+    const std::vector<Row> rows = dictionary.rows(
+        "SELECT location, Len, range, edittype, fieldvalue, Type FROM KESH_d100 "
+        "INNER JOIN MASTER ON KESH_d100.FIELDNAME = MASTER.FIELDNAME ORDER BY export_order");
+    const char* keywords[] = {"NUMERIC", "ALPHANUMERIC", "VALID", "TEXT"};
+    for (const Row& r : rows) {
+        const std::string location = r[0].value_or("");
+        const std::string range = upperTrimmed(r[2].value_or(""));
+        const std::size_t width = std::stoul(r[1].value_or("0"));
+        std::vector<std::string> items;
+        for (std::size_t start = 0;;) {
+            const auto comma = range.find(',', start);
+            items.push_back(upperTrimmed(range.substr(start, comma == std::string::npos ? comma : comma - start)));
+            if (comma == std::string::npos)
+                break;
+            start = comma + 1;
+        }
+        // "SP" (an empty field is allowed) only as an item of its own, never inside a word.
+        if (range.find("SP") != std::string::npos) {
+            EXPECT_NE(std::find(items.begin(), items.end(), "SP"), items.end()) << location << ": " << range;
+        }
+        // "-" (the dash of an answer that cannot be determined) only in the ICD-9 ranges.
+        if (range.find('-') != std::string::npos) {
+            EXPECT_NE(range.find("ICD-9"), std::string::npos) << location << ": " << range;
+        }
+        const bool keyword = std::any_of(std::begin(keywords), std::end(keywords),
+                                         [&](const char* k) { return range.find(k) != std::string::npos; });
+        if (keyword || upperTrimmed(r[5].value_or("")) == "DATE" || location == "DATA_END" || location == "CRG_RTN" ||
+            location == "LN_FD")
+            continue;
+        // A list of values: every value fits the field, and a pick-one item offers exactly them.
+        std::set<std::string> listed;
+        for (const std::string& item : items) {
+            if (item == "SP" || item.empty())
+                continue;
+            EXPECT_EQ(item.size(), width) << location << " value " << item;
+            listed.insert(item);
+        }
+        if (r[3] == "1") {
+            std::set<std::string> offered;
+            std::string codes = r[4].value_or("");
+            for (std::size_t at; (at = codes.find(';')) != std::string::npos; codes.erase(0, at + 1))
+                offered.insert(upperTrimmed(codes.substr(0, at)));
+            EXPECT_EQ(offered, listed) << location << ": the screen offers what the check accepts";
+        }
+    }
+}
+
 struct LayoutRow {
     std::string location;
     int length = 0, start = 0, end = 0;
