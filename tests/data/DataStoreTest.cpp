@@ -53,11 +53,11 @@ TEST(GeneratedFiles, EveryFileOpensWithSqlite)
 // The check the program makes at start-up that the data store agrees with the dictionary: the
 // variables of the module's screen sets in screen-set, screen and view order, each placed once,
 // stored ones only, fill the main table after QID and then the split tables after QID, REABSTRA,
-// at most 250 columns each, every column name equal to the variable's name in upper case.
-TEST(GeneratedFiles, StorageTablesAgreeWithTheDictionaryColumnByColumn)
+// at most `size` columns each, every column name equal to the variable's name in upper case.
+void expectStorageAgrees(const fs::path& dictionaryFile, const fs::path& storeFile, int size)
 {
-    const SqliteReader dictionary(datatest::appFolder() / "KESHDICT.MDB");
-    const SqliteReader store(datatest::dataStoreFolder() / "KESH.MDB");
+    const SqliteReader dictionary(dictionaryFile);
+    const SqliteReader store(storeFile);
     const std::vector<Row> fields = dictionary.rows(
         "SELECT master.fieldname, fieldlen, edittype, master.pcfile FROM MASTER "
         "INNER JOIN VIEWS ON MASTER.FIELDNAME = VIEWS.FIELDNAME "
@@ -66,7 +66,6 @@ TEST(GeneratedFiles, StorageTablesAgreeWithTheDictionaryColumnByColumn)
         "WHERE screensets.modulename = 'KESH' "
         "ORDER BY screensets.\"order\", screens.\"order\", views.\"order\"");
     ASSERT_FALSE(fields.empty());
-    const int size = 250;
     std::string table = "KESH";
     int split = 0;
     std::vector<std::string> columns = store.columns(table);
@@ -82,7 +81,7 @@ TEST(GeneratedFiles, StorageTablesAgreeWithTheDictionaryColumnByColumn)
         ASSERT_NE(f[2], "3") << "the module has no grid";
         ASSERT_NE(f[2], "5") << "the module has no grid";
         if (next == static_cast<std::size_t>(size)) {
-            EXPECT_LE(columns.size(), static_cast<std::size_t>(size)) << table;
+            EXPECT_EQ(columns.size(), static_cast<std::size_t>(size)) << table;
             table = "KESHS" + std::to_string(++split);
             columns = store.columns(table);
             ASSERT_GE(columns.size(), 2U) << table;
@@ -97,6 +96,32 @@ TEST(GeneratedFiles, StorageTablesAgreeWithTheDictionaryColumnByColumn)
     }
     EXPECT_EQ(next, columns.size()) << table << " has columns beyond the variables";
     EXPECT_TRUE(store.columns("KESHS" + std::to_string(split + 1)).empty()) << "no further split table";
+}
+
+TEST(GeneratedFiles, StorageTablesAgreeWithTheDictionaryColumnByColumn)
+{
+    expectStorageAgrees(datatest::appFolder() / "KESHDICT.MDB", datatest::dataStoreFolder() / "KESH.MDB", 250);
+}
+
+TEST(GeneratedFiles, ASmallerTableSizeSplitsTheVariablesOverSplitTables)
+{
+    // The same module with MAXFIELDS 60: the variables run on into KESHS1, KESHS2 ...
+    const fs::path data = datatest::scratchFolder("small");
+    fs::copy(QUILLET_DATA_SOURCE, data, fs::copy_options::recursive);
+    const fs::path system = data / "dictionary" / "SYSTEM.tsv";
+    std::string text = [&] {
+        std::ifstream in(system);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    text.replace(text.find("TRACKING;"), 9, "MAXFIELDS:60;TRACKING;");
+    std::ofstream(system, std::ios::trunc) << text;
+    databuild::Module module{databuild::ModuleText::read(data), {}};
+    module.layout = databuild::computeModuleLayout(module.text.dictionary, "KESH");
+    const fs::path folder = datatest::scratchFolder("small-files");
+    databuild::writeDictionary(module, folder / "KESHDICT.MDB");
+    databuild::createDataStore(module, folder, {"ADMIN", "pass1"});
+    expectStorageAgrees(folder / "KESHDICT.MDB", folder / "KESH.MDB", 60);
+    EXPECT_EQ(SqliteReader(folder / "KESH.MDB").columns("KESHS1").size(), 60U);
 }
 
 TEST(GeneratedFiles, TheDeriveTableHoldsTheDeriveScreen)
