@@ -1,0 +1,25 @@
+#include "shell/ShellState.h"
+
+namespace shell {
+
+namespace {
+
+std::unique_ptr<ShellState>& holder()
+{
+    static std::unique_ptr<ShellState> state = std::make_unique<ShellState>();
+    return state;
+}
+
+} // namespace
+
+ShellState& shellState()
+{
+    return *holder();
+}
+
+void resetShellState()
+{
+    holder() = std::make_unique<ShellState>();
+}
+
+} // namespace shell

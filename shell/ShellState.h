@@ -1,0 +1,62 @@
+#pragma once
+
+#include "shell/clsSession.h"
+#include "shell/shareable.h"
+
+#include "platform/automation/AutomationObject.h"
+#include "platform/automation/ClassRegistry.h"
+#include "platform/automation/Collection.h"
+#include "platform/speech/Voice.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace shell {
+
+// The process-wide state of a deliverable: one of each per run. Start-up and the login fill it,
+// every window reads it. Nothing else in the shell is global. Tests build it afresh with
+// resetShellState().
+struct ShellState {
+    // The application folder with a trailing "/".
+    std::string AppPath;
+    std::shared_ptr<clsSession> MySession = std::make_shared<clsSession>();
+    // Our classes by class identifier (the libraries' classes load from the application folder).
+    std::unique_ptr<platform::automation::ClassRegistry> Classes =
+        std::make_unique<platform::automation::ClassRegistry>();
+    // The data-entry engine with the module loaded; none when it could not be created.
+    std::shared_ptr<platform::automation::AutomationObject> DataEntryEngine;
+
+    // The record layouts, kept for the whole run once loaded.
+    std::shared_ptr<platform::automation::Collection> TarvoVars;
+    std::shared_ptr<platform::automation::Collection> TarvoHeaderVars;
+    std::shared_ptr<platform::automation::Collection> TarvoTrailerVars;
+
+    // clsTrack items keyed by their ID as text; none when they could not be loaded.
+    std::shared_ptr<platform::automation::Collection> TrackedObjects;
+
+    std::unique_ptr<platform::speech::Voice> SpeechVoice;
+    // -1 while the speaking feature is on, 0 when it is off.
+    std::int16_t SpeechEnabled = 0;
+
+    std::string CurrentUserId;
+    std::string CurrentAssessmentId;
+
+    // Pick-one items shown as check boxes (set by building the field tables).
+    bool PickOneCheckBoxes = false;
+    // The main window's remembered grid row.
+    std::int32_t CasesGridRow = 1;
+    // The lines of the program's text reports; element 0 is always an empty line.
+    ReportLineArray ReportLines{ReportLine{}};
+
+    // Set once the program has been told to end; no further step runs.
+    bool ProgramEnded = false;
+};
+
+// The state of this deliverable.
+ShellState& shellState();
+
+// Replaces the state by a fresh one (closing nothing: callers close their databases first).
+void resetShellState();
+
+} // namespace shell
