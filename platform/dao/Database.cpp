@@ -4,7 +4,11 @@
 #include "detail/Schema.h"
 #include "detail/Sqlite.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 
 namespace platform::dao {
 
@@ -192,6 +196,38 @@ void Database::CreateIndex(std::string_view table, const IndexDef& index) {
             throw DaoError(errors::itemNotFound, "Index '" + index.name + "' names no field '" + field.name + "'.");
     }
     db.exec(detail::createIndexSql(info.def, index), Operation::Schema);
+}
+
+void Database::backupTo(const std::filesystem::path& target) const {
+    auto& db = connection();
+    std::error_code error;
+    const auto folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    if (!std::filesystem::is_directory(folder, error))
+        throw DaoError(errors::pathNotFound, "'" + target.string() + "' is not a valid path.");
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (errno == EEXIST)
+            throw DaoError(errors::databaseExists, "Database '" + target.string() + "' already exists.");
+        throw DaoError(errors::cannotOpen, "Cannot create the file '" + target.string() + "'.");
+    }
+    ::close(fd);
+    sqlite3* copy = nullptr;
+    int rc = sqlite3_open_v2(target.c_str(), &copy, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_backup* backup = sqlite3_backup_init(copy, "main", db.db(), "main");
+        if (backup == nullptr) {
+            rc = sqlite3_errcode(copy);
+        } else {
+            rc = sqlite3_backup_step(backup, -1);
+            const int finished = sqlite3_backup_finish(backup);
+            rc = rc == SQLITE_DONE ? finished : rc;
+        }
+    }
+    sqlite3_close_v2(copy);
+    if (rc != SQLITE_OK) {
+        std::filesystem::remove(target, error);
+        detail::raise(db, rc, Operation::Read);
+    }
 }
 
 Database OpenDatabase(const std::filesystem::path& path, bool exclusive, bool readOnly) {

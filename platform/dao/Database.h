@@ -2,7 +2,14 @@
 
 // An open database file. The files keep their engine names (KESH.MDB ...) but are SQLite databases
 // in WAL mode: readers never wait for a writer, and a second writer gets a lock error at once
-// (busy timeout 0; the caller's retry rule decides what to do).
+// (busy timeout 0; the caller's retry rule decides what to do). A file in another journal mode is
+// switched to WAL when opened for writing, unless another connection is using it at that moment.
+// Which lock number a busy file gives depends on what was being done: see errors in DaoError.h.
+//
+// SQL is SQLite's. Values travel only as positional "?" parameters; double quotes quote names
+// (never strings); "=" and LIKE on text compare without regard to case in tables made by
+// CreateTable (their text fields are COLLATE NOCASE; a CREATE TABLE run through Execute gets what
+// its SQL says).
 //
 // A Database is a handle: copies refer to the same open file, and recordsets keep it open after the
 // last handle is gone. Close closes it for every handle and recordset.
@@ -66,6 +73,10 @@ public:
     void AddField(std::string_view table, const FieldDef& field);
     // Index names are per table, as in the engine. A primary index cannot be added afterwards.
     void CreateIndex(std::string_view table, const IndexDef& index);
+
+    // A consistent copy of the whole database in a new file (mode 0600), taken with SQLite's backup
+    // API while others may go on writing; an existing file raises errors::databaseExists.
+    void backupTo(const std::filesystem::path& target) const;
 
 private:
     friend Database OpenDatabase(const std::filesystem::path&, bool, bool);

@@ -3,11 +3,18 @@
 // A recordset: a table (whole table, index order, Seek), a dynaset (updatable rows of one table or
 // of a SELECT over one table) or a snapshot (a read-only copy of any SELECT).
 //
-// Membership is fixed when the recordset opens and at Requery: rows other users add later are not
-// seen until then; rows they delete raise errors::recordDeleted when reached. Rows added here
-// join the recordset (in index order for a table, at the end otherwise). Dynasets lock
-// optimistically: Edit reads the row afresh, and Update writes it only if it still holds what Edit
-// read (errors::recordChanged otherwise).
+// Membership is fixed when the recordset opens, at Requery and (tables) at setIndex: rows other
+// users add later are not seen until then. Tables and dynasets read a record's values when it is
+// reached, so they show other users' changes, and a row deleted meanwhile raises
+// errors::recordDeleted; a snapshot keeps the values it read. Rows added here join the recordset (in
+// index order for a table, at the end of a dynaset). Locking is optimistic: Edit reads the row
+// afresh, and Update writes it only if it still holds exactly what Edit read, else
+// errors::recordChanged (3197) and nothing is written; the edit then stands on the row as it is
+// now, so repeating Update (the callers' rule for 3197) writes the changed fields over it.
+//
+// A dynaset is updatable when its SELECT reads the columns of one table, row for row (no join,
+// grouping, DISTINCT or compound); otherwise it is a read-only copy like a snapshot. Fields of a
+// join that share a name are named "table.field".
 
 #include "Definitions.h"
 #include "Variant.h"

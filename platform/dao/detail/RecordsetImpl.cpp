@@ -122,7 +122,7 @@ void RecordsetImpl::openTable(std::string_view name) {
     keyed_ = true;
     for (std::size_t i = 0; i < table_->def.fields.size(); ++i) {
         const auto& field = table_->def.fields[i];
-        columns_.push_back({field.name, field.name, field.type, field.size});
+        columns_.push_back({field.name, field.name, table_->def.name, field.type, field.size});
     }
     load();
 }
@@ -141,11 +141,22 @@ void RecordsetImpl::openSelect(std::string_view sql) {
         column.name = probe.columnName(i);
         column.origin = probe.columnOrigin(i);
         column.type = fieldTypeOf(probe.columnDeclType(i), column.size);
-        const std::string from = probe.columnTable(i);
-        if (from.empty() || column.origin.empty() || (!table.empty() && !equalsNoCase(table, from)))
+        column.table = probe.columnTable(i);
+        if (column.table.empty() || column.origin.empty() || (!table.empty() && !equalsNoCase(table, column.table)))
             oneTable = false;
-        table = from;
+        table = column.table;
         columns_.push_back(std::move(column));
+    }
+    // The same name from two tables of a join: each is named "table.field", as the engine did.
+    std::vector<bool> qualify;
+    for (const auto& column : columns_) {
+        const auto same = std::count_if(columns_.begin(), columns_.end(),
+                                        [&](const Column& other) { return equalsNoCase(other.name, column.name); });
+        qualify.push_back(same > 1 && !column.table.empty());
+    }
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        if (qualify[i])
+            columns_[i].name = columns_[i].table + "." + columns_[i].name;
     }
     if (oneTable) {
         // The row id tells which row of the table each result row is; a query over several tables,
@@ -266,6 +277,13 @@ int RecordsetImpl::fieldIndex(std::string_view name) const {
     for (std::size_t i = 0; i < columns_.size(); ++i) {
         if (equalsNoCase(columns_[i].name, name))
             return static_cast<int>(i);
+    }
+    if (const auto dot = name.find('.'); dot != std::string_view::npos) {
+        for (std::size_t i = 0; i < columns_.size(); ++i) {
+            if (equalsNoCase(columns_[i].table, name.substr(0, dot)) &&
+                equalsNoCase(columns_[i].origin, name.substr(dot + 1)))
+                return static_cast<int>(i);
+        }
     }
     raiseError(errors::itemNotFound, "Item not found in this collection: field '" + std::string(name) + "'.");
 }
@@ -489,10 +507,18 @@ void RecordsetImpl::update() {
         write.bindAll(values);
         write.step();
         if (sqlite3_changes(connection_->db()) == 0) {
-            if (fetch(id))
-                raiseError(errors::recordChanged,
-                           "The record was changed by another user since it was read; the change was not saved.");
-            raiseError(errors::recordDeleted, "Record is deleted.");
+            auto now = fetch(id);
+            if (!now)
+                raiseError(errors::recordDeleted, "Record is deleted.");
+            // The edit now stands on what the row holds: repeating Update writes the changed fields
+            // over it (other fields keep the other user's values), unless it changes yet again.
+            for (std::size_t i = 0; i < columns_.size(); ++i) {
+                if (!changed_[i])
+                    buffer_[i] = (*now)[i];
+            }
+            original_ = std::move(*now);
+            raiseError(errors::recordChanged,
+                       "The record was changed by another user since it was read; the change was not saved.");
         }
     }
     mode_ = EditMode::None;

@@ -28,6 +28,7 @@ public:
     Connection& connection() const;
 
     int fieldCount() const { return static_cast<int>(columns_.size()); }
+    // Without regard to case; "table.field" also finds a field of a join by its table.
     int fieldIndex(std::string_view name) const; // raises errors::itemNotFound
     std::string fieldName(int index) const;
     FieldType fieldType(int index) const;
@@ -64,7 +65,8 @@ public:
 private:
     struct Column {
         std::string name;
-        std::string origin; // the table column behind it, when the rows are one table's
+        std::string origin; // the table column behind it, when there is one
+        std::string table;  // and its table
         FieldType type = FieldType::Memo;
         int size = 0;
     };

@@ -180,9 +180,9 @@ Statement& Statement::operator=(Statement&& other) noexcept {
     return *this;
 }
 
-void Statement::bindAll(const Params& params, int firstIndex) {
-    const int count = sqlite3_bind_parameter_count(stmt_) - (firstIndex - 1);
-    for (int i = firstIndex; i < firstIndex + count; ++i) {
+void Statement::bindAll(const Params& params) {
+    const int count = sqlite3_bind_parameter_count(stmt_);
+    for (int i = 1; i <= count; ++i) {
         if (sqlite3_bind_parameter_name(stmt_, i) != nullptr)
             raiseError(errors::invalidArgument, "Only positional \"?\" parameters are allowed.");
     }
@@ -190,7 +190,7 @@ void Statement::bindAll(const Params& params, int firstIndex) {
         raiseError(errors::tooFewParameters, "Too few parameters. Expected " + std::to_string(count) + ", given " +
                                                  std::to_string(params.size()) + ".");
     for (int i = 0; i < count; ++i)
-        bind(firstIndex + i, params[static_cast<std::size_t>(i)]);
+        bind(i + 1, params[static_cast<std::size_t>(i)]);
 }
 
 void Statement::bind(int index, const Variant& value) {

@@ -57,7 +57,7 @@ public:
     sqlite3_stmt* handle() const { return stmt_; }
 
     // Binds all "?" parameters (positional only); their number must match.
-    void bindAll(const Params& params, int firstIndex = 1);
+    void bindAll(const Params& params);
     void bind(int index, const Variant& value);
     // True while a row is available; raises on failure (the statement is reset first).
     bool step();

@@ -74,15 +74,24 @@ TEST_F(ConcurrencyTest, RowChangedBehindTheRecordsetsBackIs3197) {
     other.Execute("UPDATE people SET age = 32 WHERE id = 1");
     EXPECT_TRUE(raises(errors::recordChanged, [&] { rs.Update(); }));
     EXPECT_FALSE(isLockError(errors::recordChanged));
-
-    // Editing again reads the row afresh, and then the change goes through.
-    rs.Edit();
-    EXPECT_EQ(rs.Fields("age").Value(), Variant(32));
-    rs.Fields("firstname") = "Anne";
-    rs.Update();
     auto check = other.OpenRecordset("SELECT firstname, age FROM people WHERE id = 1", dbOpenSnapshot);
+    EXPECT_EQ(check.Fields("firstname").Value(), Variant("Ann"));
+
+    // Repeating the step: the edit now stands on the changed row, so it goes through and keeps the
+    // other user's change to the fields it did not touch.
+    EXPECT_EQ(rs.Fields("age").Value(), Variant(32));
+    rs.Update();
+    check.Requery();
     EXPECT_EQ(check.Fields("firstname").Value(), Variant("Anne"));
     EXPECT_EQ(check.Fields("age").Value(), Variant(32));
+
+    // A change between a fresh Edit and its Update is caught again.
+    rs.Edit();
+    rs.Fields("age") = 33;
+    other.Execute("UPDATE people SET age = 34 WHERE id = 1");
+    EXPECT_TRUE(raises(errors::recordChanged, [&] { rs.Update(); }));
+    rs.CancelUpdate();
+    EXPECT_EQ(rs.Fields("age").Value(), Variant(34));
 }
 
 TEST_F(ConcurrencyTest, ChangeOnlyInCaseIsStillAChange) {

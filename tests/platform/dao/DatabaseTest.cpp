@@ -185,6 +185,19 @@ TEST_F(DaoTest, ReadOnlyDatabase) {
     EXPECT_EQ(rs.RecordCount(), 1);
 }
 
+TEST_F(DaoTest, BackupCopiesEverythingIntoANewFile) {
+    createPeople();
+    addPerson(1, "Ames", "Ann");
+    const auto copy = folder / "BACKUP.MDB";
+    db.backupTo(copy);
+    EXPECT_EQ(fs::status(copy).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    Database restored = OpenDatabase(copy);
+    EXPECT_EQ(restored.TableDefs("people").indexes.size(), 2u);
+    EXPECT_EQ(restored.OpenRecordset("people").Fields("lastname").Value(), Variant("Ames"));
+    EXPECT_TRUE(raises(errors::databaseExists, [&] { db.backupTo(copy); }));
+    EXPECT_TRUE(raises(errors::pathNotFound, [&] { db.backupTo(folder / "nowhere" / "B.MDB"); }));
+}
+
 TEST_F(DaoTest, NameAndVersion) {
     EXPECT_EQ(db.Name(), path.string());
     EXPECT_EQ(db.Version(), "3.0");

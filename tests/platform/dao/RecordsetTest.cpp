@@ -62,6 +62,22 @@ TEST_F(RecordsetTest, FieldsByNameWithoutCaseAndByPosition) {
     EXPECT_TRUE(raises(errors::itemNotFound, [&] { rs.Fields(2); }));
 }
 
+TEST_F(RecordsetTest, FieldsOfAJoinByTableAndName) {
+    TableDef visits;
+    visits.name = "VISITS";
+    visits.fields = {{"id", FieldType::Long, 0, false, {}}, {"place", FieldType::Text, 20, false, {}}};
+    db.CreateTable(visits);
+    db.Execute("INSERT INTO VISITS VALUES (2, 'Clinic')");
+    auto rs = db.OpenRecordset("SELECT * FROM people INNER JOIN VISITS ON VISITS.id = people.id", dbOpenSnapshot);
+    ASSERT_EQ(rs.RecordCount(), 1);
+    EXPECT_EQ(rs.Fields(0).Name(), "people.id");
+    EXPECT_EQ(rs.Fields("VISITS.ID").Value(), Variant(2));
+    EXPECT_EQ(rs.Fields("place").Value(), Variant("Clinic"));
+    EXPECT_EQ(rs.Fields("Visits.Place").Value(), Variant("Clinic"));
+    EXPECT_EQ(rs.Fields("lastname").Value(), Variant("Baker"));
+    EXPECT_TRUE(raises(errors::itemNotFound, [&] { rs.Fields("id"); }));
+}
+
 TEST_F(RecordsetTest, NullAndEmptyTextStayApart) {
     addPerson(4, Variant(), "");
     auto rs = db.OpenRecordset("people", dbOpenDynaset);

@@ -74,6 +74,28 @@ TEST_F(SeekTest, ComparisonsOnATwoPartKey) {
     }
 }
 
+TEST_F(DaoTest, SeekOnATwoPartIndexAndWalkOn) {
+    createPeople();
+    addPerson(1, "Smith", "Zoe");
+    addPerson(2, "smith", "ann");
+    addPerson(3, "Jones", "Al");
+    addPerson(4, "SMITH", "Bob");
+    addPerson(5, "Taylor", "Ann");
+    auto rs = db.OpenRecordset("people", dbOpenTable);
+    rs.setIndex("NAME");
+    rs.Seek("=", "SMITH", "BOB");
+    ASSERT_FALSE(rs.NoMatch());
+    EXPECT_EQ(rs.Fields("id").Value(), Variant(4));
+    std::vector<Variant> walked;
+    for (rs.Seek(">=", "smith"); !rs.EOF_(); rs.MoveNext())
+        walked.push_back(rs.Fields("id").Value());
+    EXPECT_EQ(walked, (std::vector<Variant>{2, 4, 1, 5}));
+    rs.Seek("<", "Smith", "Ann");
+    EXPECT_EQ(rs.Fields("id").Value(), Variant(3));
+    rs.Seek("=", "Smith", "Carl");
+    EXPECT_TRUE(rs.NoMatch());
+}
+
 TEST_F(SeekTest, WalkOnInIndexOrderAfterASeek) {
     rs.setIndex("FieldNameEventTypeOrder");
     rs.Seek(">=", "kesh12");
