@@ -6,6 +6,7 @@
 #include "platform/automation/AutomationObject.h"
 #include "platform/automation/ClassRegistry.h"
 #include "platform/automation/Collection.h"
+#include "platform/dao/Database.h"
 #include "platform/speech/Voice.h"
 
 #include <cstdint>
@@ -26,6 +27,13 @@ struct ShellState {
         std::make_unique<platform::automation::ClassRegistry>();
     // The data-entry engine with the module loaded; none when it could not be created.
     std::shared_ptr<platform::automation::AutomationObject> DataEntryEngine;
+
+    platform::dao::Database DictionaryDb;
+    platform::dao::Database TrackingDb;
+    // The data store, or the active archive in archive mode.
+    platform::dao::Database DataDb;
+    // The active archive, or the data store in archive mode.
+    platform::dao::Database ArchiveDb;
 
     // The record layouts, kept for the whole run once loaded.
     std::shared_ptr<platform::automation::Collection> TarvoVars;

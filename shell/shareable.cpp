@@ -1,6 +1,12 @@
 #include "shell/shareable.h"
 
 #include "shell/Failure.h"
+#include "shell/basGeneral.h"
+
+#include "platform/dao/Database.h"
+#include "platform/dao/Definitions.h"
+#include "platform/dao/Recordset.h"
+#include "platform/win/Folders.h"
 
 #include <QApplication>
 #include <QFile>
@@ -64,7 +70,7 @@ bool fileexists(const std::string& path)
     if (trimBlanks(path).empty() || hasWildcard(path)) {
         return false;
     }
-    const QFileInfo info(QString::fromStdString(path));
+    const QFileInfo info(QString::fromStdString(platform::win::resolveFileName(path)));
     return info.isFile() && !info.isHidden();
 }
 
@@ -235,6 +241,16 @@ std::string mid_padded(const std::string& text, int start, int length)
     return part;
 }
 
+std::string bldzeropad(std::int16_t number, int width)
+{
+    const std::string digits = std::to_string(number);
+    if (static_cast<int>(digits.size()) > width) {
+        report_error("Function", "basGeneral.bldzeropad", 6, "Overflow");
+        return std::string();
+    }
+    return std::string(static_cast<std::size_t>(width) - digits.size(), '0') + digits;
+}
+
 int find_char_backward(const std::string& text, int start, char character)
 {
     for (int position = std::min(start, static_cast<int>(text.size())); position >= 1; --position) {
@@ -292,6 +308,56 @@ std::string get_xml_element(const std::string& xml, const std::string& tag)
 bool is_valid_state_code(const std::string& code)
 {
     return StateCodes.find(code + ';') != std::string_view::npos;
+}
+
+bool table_exists(const std::string& tableName, platform::dao::Database& database)
+{
+    try {
+        database.OpenRecordset("SELECT * FROM " + platform::dao::quoteName(tableName), platform::dao::dbOpenSnapshot)
+            .Close();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool field_exists(const std::string& fieldName, const std::string& tableName, platform::dao::Database& database)
+{
+    if (!table_exists(tableName, database)) {
+        return false;
+    }
+    try {
+        database
+            .OpenRecordset("SELECT " + platform::dao::quoteName(trimBlanks(fieldName)) + " FROM " +
+                               platform::dao::quoteName(tableName),
+                           platform::dao::dbOpenSnapshot)
+            .Close();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool lookup_zip_code(platform::dao::Database& database, const std::string& zipCode, std::string& city,
+                     std::string& state, std::string& county)
+{
+    if (zipCode.empty()) {
+        return false;
+    }
+    try {
+        platform::dao::Recordset row = database.OpenRecordset("SELECT * FROM ZipCodes WHERE ZipCode = ?",
+                                                              platform::dao::dbOpenSnapshot,
+                                                              {platform::dao::Variant(zipCode.substr(0, 5))});
+        if (row.EOF_()) {
+            return false;
+        }
+        city = row.Fields("City").Value().toString();
+        state = row.Fields("State").Value().toString();
+        county = row.Fields("County").Value().toString();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 } // namespace shell

@@ -8,6 +8,10 @@
 
 class QWidget;
 
+namespace platform::dao {
+class Database;
+}
+
 namespace shell {
 
 // Shared helper routines of every window and module: paths and files, delimited lists and
@@ -67,6 +71,10 @@ std::string pad_right(const std::string& text, int width);
 // shorter than the length.
 std::string mid_padded(const std::string& text, int start, int length);
 
+// The number's digits preceded by "0" up to the width; "" (after an error report) when the number
+// does not fit.
+std::string bldzeropad(std::int16_t number, int width);
+
 // Position of the last occurrence of character at or before start when that is after position 1;
 // start itself when the only occurrence is at position 1; 0 when there is none.
 int find_char_backward(const std::string& text, int start, char character);
@@ -91,5 +99,19 @@ std::string get_xml_element(const std::string& xml, const std::string& tag);
 
 // True when the code followed by ";" occurs in the list of the 53 state codes (case counts).
 bool is_valid_state_code(const std::string& code);
+
+// ---- Database and lookups -------------------------------------------------------------------
+
+// True when the table can be read on the database.
+bool table_exists(const std::string& tableName, platform::dao::Database& database);
+
+// True when the table exists and has the column.
+bool field_exists(const std::string& fieldName, const std::string& tableName, platform::dao::Database& database);
+
+// Looks the first five characters of the ZIP code up in table ZipCodes of the database (the
+// dictionary). True with city, state and county (Null as "") when found; false, with the out
+// values untouched, for an empty code, no row or a failure.
+bool lookup_zip_code(platform::dao::Database& database, const std::string& zipCode, std::string& city,
+                     std::string& state, std::string& county);
 
 } // namespace shell

@@ -90,6 +90,7 @@ protected:
 TEST_F(FilesTest, FileExistsOnlyForVisibleFiles)
 {
     EXPECT_TRUE(shell::fileexists(root + q("plain.txt")));
+    EXPECT_TRUE(shell::fileexists(root + q("PLAIN.TXT")));
     EXPECT_FALSE(shell::fileexists(root + q("missing.txt")));
     EXPECT_FALSE(shell::fileexists(root + q("sub")));
     EXPECT_FALSE(shell::fileexists(root + q(".hidden")));

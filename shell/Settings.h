@@ -1,0 +1,50 @@
+#pragma once
+
+#include "shell/clsSession.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace shell {
+
+// The three stores of settings: KESH.INI of this workstation (folder KESHPRINT under the settings
+// folder), the installation flags in the tag of the dictionary's SYSTEM row, and the session.
+
+inline constexpr std::string_view SettingsFileName = "KESH.INI";
+inline constexpr std::string_view SettingsSection = "KESH";
+// The error log of report_error, beside KESH.INI.
+inline constexpr std::string_view ErrorLogName = "KESHERR.LOG";
+
+// The folder of KESH.INI with a trailing "/"; empty when the settings folder cannot be found.
+// Does not create it.
+std::string settingsFolder();
+
+// Mode 1 only makes sure the folder exists and sets the session's INIPath; any other mode also
+// reads the keyword's setting (ACROBAT, REPORT, EXPORT, BACKUP, IMPORT, PRINT, THISLOC, PHONE,
+// COMPRESSION, SAPI) into the session (SAPI into SpeechEnabled). Values are trimmed. False when
+// the settings folder is unknown (with string 115), the file is missing (for ACROBAT with speech
+// off after string 112) or a failure occurred.
+bool get_parameter_from_ini(std::int16_t mode, std::string_view keyword);
+
+// Writes one key of section [KESH] of KESH.INI in the settings folder; false when it failed.
+bool write_ini_setting(std::string_view key, std::string_view value);
+
+// The diagnostic user id of report_error (key DIAGUSER); empty when not set.
+std::string diagnosticUserId();
+
+// Adds (on) or removes (off) the token, with its ";", in the tag of the dictionary's SYSTEM row.
+void set_system_flag(const std::string& token, bool on);
+// Replaces or adds the numeric token prefix & number & ";".
+void set_system_number(const std::string& prefix, std::int32_t number);
+
+// The tag of the first SYSTEM row of the open dictionary; empty when it cannot be read.
+std::string read_system_tag();
+
+// Copies the installation flags of a SYSTEM tag into the session.
+void copy_installation_flags(const std::string& tag, clsSession& session);
+
+// The number after prefix up to the next ";": fallback without the prefix, 0 without the ";".
+std::int32_t system_number(const std::string& tag, const std::string& prefix, std::int32_t fallback);
+
+} // namespace shell

@@ -1,0 +1,177 @@
+#include "shell/basGeneral.h"
+
+#include "shell/Failure.h"
+#include "shell/Settings.h"
+#include "shell/ShellState.h"
+#include "shell/basspeak.h"
+#include "shell/shareable.h"
+
+#include "platform/automation/AutomationError.h"
+#include "platform/clock/Clock.h"
+
+#include <QFile>
+
+#include <chrono>
+#include <cmath>
+
+namespace shell {
+
+namespace {
+
+void appendToErrorLog(const std::string& kind, const std::string& location, std::int32_t number,
+                      const std::string& text)
+{
+    const std::string folder = settingsFolder();
+    if (folder.empty()) {
+        return;
+    }
+    QFile log(QString::fromStdString(folder + std::string(ErrorLogName)));
+    if (!log.open(QIODevice::Append | QIODevice::Text)) {
+        return;
+    }
+    log.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const std::string line = platform::clock::now().toString(QStringLiteral("MM/dd/yyyy hh:mm:ss")).toStdString() +
+                             "\t" + trimBlanks(shellState().CurrentUserId) + "\t" + kind + " " + location + "\t" +
+                             std::to_string(number) + "\t" + text + "\n";
+    log.write(line.data(), static_cast<qint64>(line.size()));
+}
+
+} // namespace
+
+std::int32_t errorNumberOf(const std::exception& failure)
+{
+    if (const auto* error = dynamic_cast<const platform::dao::DaoError*>(&failure)) {
+        return static_cast<std::int32_t>(error->number());
+    }
+    if (const auto* error = dynamic_cast<const platform::automation::AutomationError*>(&failure)) {
+        return error->number();
+    }
+    if (const auto* error = dynamic_cast<const Failure*>(&failure)) {
+        return error->number();
+    }
+    return 0;
+}
+
+void report_error(const std::string& kind, const std::string& location, std::int32_t number,
+                  const std::string& text)
+{
+    try {
+        // The engine frees read locks by itself; there is no idle call to make for a lock error.
+        appendToErrorLog(kind, location, number, text);
+        const std::string diagnosticUser = toUpperAscii(trimBlanks(diagnosticUserId()));
+        if (diagnosticUser.empty() || toUpperAscii(trimBlanks(shellState().CurrentUserId)) != diagnosticUser) {
+            return;
+        }
+        VelMsg("An error has occurred in the application. The error occurred in \"" + kind + " " + location +
+                   "\"\n\nThe error number is " + std::to_string(number) + ":  " + text + ".",
+               vbCritical, "Error in Quillet System");
+    } catch (...) {
+        // A failing report must not fail its caller.
+    }
+}
+
+bool error_locks(std::string_view prompt, std::int32_t number, std::int16_t timeout, const std::string& errorText,
+                 double start)
+{
+    try {
+        wait_seconds(random_between(1, 5));
+        if (platform::clock::elapsedSeconds() - start > timeout) {
+            return VelYesNoMsg(std::string(prompt) + "(" + errorText + " " + std::to_string(number) + ")",
+                               vbYesNo + vbQuestion, "Warning") == vbYes;
+        }
+        return true;
+    } catch (const std::exception& failure) {
+        report_error("Function", "basGeneral.error_locks", errorNumberOf(failure), failure.what());
+        return false;
+    }
+}
+
+bool retry_timeout(const std::string& prompt, const std::string& errorText, std::int32_t number, double start)
+{
+    if (platform::clock::elapsedSeconds() - start > 10) {
+        VelMsg(prompt + " (" + errorText + " " + std::to_string(number) + ")", vbQuestion, "");
+        return false;
+    }
+    return true;
+}
+
+void wait_seconds(std::int32_t seconds)
+{
+    if (seconds > 0) {
+        platform::clock::pause(std::chrono::seconds(seconds));
+    }
+}
+
+std::int16_t random_between(std::int16_t low, std::int16_t high)
+{
+    if (high < low) {
+        std::swap(low, high);
+    }
+    platform::clock::randomize();
+    const double r = platform::clock::rnd();
+    return static_cast<std::int16_t>(std::floor((high - low + 1) * r + low));
+}
+
+bool ExecSQLStmt(platform::dao::Database& database, std::string_view statement, const platform::dao::Params& params,
+                 std::int32_t& errorNumber, std::string* errorText)
+{
+    try {
+        database.Execute(statement, params, platform::dao::dbFailOnError);
+        errorNumber = 0;
+        return true;
+    } catch (const platform::dao::DaoError& error) {
+        errorNumber = static_cast<std::int32_t>(error.number());
+        if (errorText != nullptr) {
+            *errorText = error.description();
+        }
+        return false;
+    }
+}
+
+bool ExecWithLockRetry(platform::dao::Database& database, std::string_view statement,
+                       const platform::dao::Params& params, std::string_view lockPrompt,
+                       const std::function<void(std::int32_t, const std::string&)>& onFailure)
+{
+    const double start = platform::clock::elapsedSeconds();
+    std::int32_t number = 0;
+    std::string text;
+    while (!ExecSQLStmt(database, statement, params, number, &text)) {
+        if (!platform::dao::isLockError(number)) {
+            onFailure(number, text);
+            return false;
+        }
+        if (!error_locks(lockPrompt, number, LockTimeout, text, start)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool RunWithLockRetry(std::string_view lockPrompt, const std::string& kind, const std::string& location,
+                      const std::function<void()>& step)
+{
+    const double start = platform::clock::elapsedSeconds();
+    int changedRetries = 0;
+    for (;;) {
+        try {
+            step();
+            return true;
+        } catch (const platform::dao::DaoError& error) {
+            const auto number = static_cast<std::int32_t>(error.number());
+            const bool changed = number == platform::dao::errors::recordChanged;
+            if (changed && ++changedRetries <= MaxChangedRetries) {
+                continue;
+            }
+            if ((changed || error.isLock()) && error_locks(lockPrompt, number, LockTimeout, error.description(), start)) {
+                continue;
+            }
+            report_error(kind, location, number, error.description());
+            return false;
+        } catch (const std::exception& failure) {
+            report_error(kind, location, errorNumberOf(failure), failure.what());
+            return false;
+        }
+    }
+}
+
+} // namespace shell
