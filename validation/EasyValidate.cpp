@@ -66,6 +66,7 @@ public:
                                      bool IgnoreExtraData) override
     {
         SilentRun silent;
+        refreshSpeechSetting();
         CheckExportFile(Input_Data_Path_FileName, Output_Error_Path_FileName, Include_Warnings, Application_Path,
                         SkipHeaderCheck, IgnoreExtraData);
     }
@@ -131,6 +132,7 @@ private:
                       bool IgnoreExtraData)
     {
         SilentRun silent;
+        refreshSpeechSetting();
         pa::Collection errors;
         std::shared_ptr<pa::Collection> layout;
         {

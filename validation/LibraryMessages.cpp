@@ -2,7 +2,12 @@
 
 #include "platform/automation/AutomationError.h"
 #include "platform/dao/DaoError.h"
+#include "platform/win/Folders.h"
+#include "platform/win/Profile.h"
+#include "shell/ShellState.h"
+#include "shell/Settings.h"
 #include "shell/basspeak.h"
+#include "shell/shareable.h"
 #include "validation/CheckResults.h"
 #include "validation/LibraryState.h"
 
@@ -21,6 +26,24 @@ void showMessage(const std::string& text, int buttons) noexcept
         shell::VelMsg(text, buttons, "");
     } catch (...) {
         // A message that cannot be shown is not a failure of the check that wanted to show it.
+    }
+}
+
+void refreshSpeechSetting() noexcept
+{
+    try {
+        const std::string folder = shell::settingsFolder();
+        if (folder.empty()) {
+            return;
+        }
+        const std::string file = platform::win::joinPath(folder, shell::SettingsFileName);
+        if (!shell::fileexists(file)) {
+            return;
+        }
+        const std::string value = platform::win::getPrivateProfileString(shell::SettingsSection, "SAPI", "", file);
+        shell::shellState().SpeechEnabled = value.find("YES") != std::string::npos ? -1 : 0;
+    } catch (...) {
+        // The flag stays as it was.
     }
 }
 

@@ -19,6 +19,10 @@ void reportSilencedMessages(platform::automation::Collection& errorSet) noexcept
 // Forgets the messages kept while silent.
 void discardSilencedMessages() noexcept;
 
+// Re-reads the speech setting SAPI of KESH.INI: a value containing "YES" turns the spoken message
+// boxes on, anything else off; a missing settings file leaves them as they were.
+void refreshSpeechSetting() noexcept;
+
 // The description of a caught failure, as the library's failure boxes show it.
 std::string describeFailure(const std::exception_ptr& failure);
 

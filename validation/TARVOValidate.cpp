@@ -30,7 +30,11 @@ class TARVOValidateObject final : public TARVOValidate {
 public:
     CollectionPtr TARVOVars() override { return held(tarvoVars_); }
     CollectionPtr HeaderVars() override { return held(headerVars_); }
-    CollectionPtr TrailerVars() override { return held(trailerVars_); }
+    CollectionPtr TrailerVars() override
+    {
+        refreshSpeechSetting();
+        return held(trailerVars_);
+    }
 
     void LoadCollections(std::string& locdictpath, std::string& loctablename) override
     {
@@ -42,23 +46,27 @@ public:
     pa::Variant Init_ArrayData_from_TARVO_MDB(dao::Recordset& locTARVO, CollectionPtr& TARVO_vars,
                                               std::string& locexportrecord, dao::Database& gdbclinicaldata) override
     {
+        refreshSpeechSetting();
         return pa::Variant(BuildExportRecord(locTARVO, TARVO_vars, locexportrecord, &gdbclinicaldata));
     }
 
     bool IsValidTARVOString2(std::string locdatastring, std::int32_t loclinenumber, std::string& loc_err_msg,
                              bool SkipHeaderCheck) override
     {
+        refreshSpeechSetting();
         return CheckLineFormat(locdatastring, loclinenumber, loc_err_msg, SkipHeaderCheck);
     }
 
     bool IsValidTARVOString(std::string locdatastring, std::int32_t loclinenumber, std::string& loc_err_msg) override
     {
+        refreshSpeechSetting();
         return CheckLineFormat(locdatastring, loclinenumber, loc_err_msg, false);
     }
 
     pa::Variant Errorcheck_TARVO_Header(std::string locdatastring, CollectionPtr& TARVO_header_vars,
                                         CollectionPtr& loc_TARVO_error_set) override
     {
+        refreshSpeechSetting();
         if (loc_TARVO_error_set) {
             CheckHeaderRecord(locdatastring, TARVO_header_vars, *loc_TARVO_error_set);
         }
@@ -68,6 +76,7 @@ public:
     pa::Variant Errorcheck_TARVO_Trailer(std::int32_t& locrecordnumber, std::string locdatastring,
                                          CollectionPtr& TARVO_trailer_vars, CollectionPtr& loc_TARVO_error_set) override
     {
+        refreshSpeechSetting();
         if (loc_TARVO_error_set) {
             CheckTrailerRecord(locrecordnumber, locdatastring, TARVO_trailer_vars, *loc_TARVO_error_set);
         }
@@ -88,6 +97,7 @@ public:
                                       bool& show_warn, bool& AdmCompOnAsmt, bool& IgnoreExtraData) override
     {
         WaitCursor hourglass;
+        refreshSpeechSetting();
         if (loc_TARVO_error_set) {
             CheckAssessmentRecord(locdatastring, TARVO_vars, *loc_TARVO_error_set, buildset, IgnoreValueShouldBeBlank,
                                   show_warn, AdmCompOnAsmt, IgnoreExtraData);
@@ -97,6 +107,7 @@ public:
 
     pa::Variant Init_ArrayData_from_1260String(std::string& locdatastring, CollectionPtr& TARVO_vars) override
     {
+        refreshSpeechSetting();
         SplitRecordIntoFields(locdatastring, TARVO_vars, false);
         return {};
     }
@@ -105,6 +116,7 @@ public:
                                     dao::Database& gdbclinicaldata, std::string& module_name, CollectionPtr& TARVO_vars,
                                     CollectionPtr& loc_TARVO_error_set) override
     {
+        refreshSpeechSetting();
         if (loc_TARVO_error_set) {
             CheckOtherAssessmentDates(locexportdatastring, currentcase, gdbclinicaldata, module_name, TARVO_vars,
                                       *loc_TARVO_error_set);

@@ -2,6 +2,9 @@
 
 #include "LayoutFixture.h"
 
+#include "platform/ui/Responder.h"
+#include "validation/LibraryState.h"
+
 #include <gtest/gtest.h>
 
 namespace validation {
@@ -139,6 +142,30 @@ INSTANTIATE_TEST_SUITE_P(
         WindowCase{"BlankIsNotCompared", "20050101", "        ", 2, "", ard, {}},
         WindowCase{"MarkerIsNotCompared", "--------", "20050109", 2, "", ard, {}}),
     [](const auto& info) { return info.param.name; });
+
+TEST(DateWindow, AnInvalidDateIsShownNotReported)
+{
+    platform::ui::Responder responder;
+    responder.answer(platform::ui::Answer::Ok).answer(platform::ui::Answer::Ok);
+    Collection errors;
+    CheckDateWindow("12 - Admission Date", ard, "20050230", "20050301", errors, 2, "");
+    CheckDateWindow("12 - Admission Date", ard, "20050228", "2005", errors, 2, "");
+    EXPECT_EQ(errors.Count(), 0);
+    ASSERT_EQ(responder.shown().size(), 2u);
+    EXPECT_EQ(responder.shown()[0].text, "The value for 12 - Admission Date(02/30/2005) is not a valid date.");
+    EXPECT_EQ(responder.shown()[0].title, "Warning");
+    EXPECT_EQ(responder.shown()[1].text, "The value for 13 - Assessment Reference Date(//2005) is not a valid date.");
+}
+
+TEST(DateWindow, AnInvalidDateInABatchCheckIsKeptForItsFindings)
+{
+    libraryState().SilentMode = true;
+    Collection errors;
+    CheckDateWindow("12 - Admission Date", ard, "20050230", "20050301", errors, 2, "");
+    EXPECT_EQ(libraryState().silencedMessages,
+              std::vector<std::string>{"The value for 12 - Admission Date(02/30/2005) is not a valid date."});
+    resetLibraryState();
+}
 
 } // namespace
 } // namespace validation

@@ -3,6 +3,8 @@
 #include "DictionaryFixture.h"
 #include "LayoutFixture.h"
 
+#include "platform/ui/Responder.h"
+
 #include <gtest/gtest.h>
 
 namespace validation {
@@ -13,8 +15,12 @@ using testing::Dictionary;
 using testing::LayoutRow;
 using testing::TempFolder;
 
+using platform::ui::Answer;
+using platform::ui::Responder;
+
 class LayoutLoadTest : public ::testing::Test {
 protected:
+    Responder responder;
     TempFolder folder;
     Dictionary dictionary{folder / "KESHDICT.MDB"};
 
@@ -103,10 +109,13 @@ TEST_P(LayoutLoadStopTest, StopsAtTheFailingRowKeepingTheRowsBefore)
     dictionary.addField({.location = "A", .fieldname = "kesha", .len = "2", .type = "TEXT"});
     dictionary.addField(GetParam().second);
     dictionary.addField({.location = "C", .fieldname = "keshc", .len = "2", .type = "TEXT"});
+    responder.answer(Answer::Ok);
     Collection layout;
     LoadRecordLayout(layout, path(), "");
     ASSERT_EQ(layout.Count(), 1);
     EXPECT_EQ(testing::itemAt(layout, 1)->location, "A");
+    ASSERT_EQ(responder.shown().size(), 1u) << "the failure is shown once";
+    EXPECT_EQ(responder.shown()[0].title, "Warning");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -119,9 +128,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(LayoutLoadTest, AMissingDictionaryLoadsNothing)
 {
+    responder.answer(Answer::Ok);
     Collection layout;
-    LoadRecordLayout(layout, (folder / "NOWHERE.MDB").string(), "");
+    const std::string missing = (folder / "NOWHERE.MDB").string();
+    LoadRecordLayout(layout, missing, "");
     EXPECT_EQ(layout.Count(), 0);
+    ASSERT_EQ(responder.shown().size(), 1u);
+    EXPECT_EQ(responder.shown()[0].text, "Could not find file '" + missing + "'.");
+}
+
+TEST_F(LayoutLoadTest, ADuplicateLocationShowsTheCollectionsOwnDescription)
+{
+    dictionary.addField({.location = "A", .fieldname = "kesha", .len = "2", .type = "TEXT"});
+    dictionary.addField({.location = "a", .fieldname = "keshb", .len = "2", .type = "TEXT"});
+    responder.answer(Answer::Ok);
+    Collection layout;
+    LoadRecordLayout(layout, path(), "");
+    ASSERT_EQ(responder.shown().size(), 1u);
+    EXPECT_EQ(responder.shown()[0].text, "This key is already associated with an element of this collection");
 }
 
 TEST_F(LayoutLoadTest, TheDictionaryIsFoundWithoutRegardToCase)
@@ -136,10 +160,12 @@ TEST_F(LayoutLoadTest, LoadingTwiceMeetsTheFirstLoadAtItsFirstRow)
 {
     dictionary.addField({.location = "A", .fieldname = "kesha", .len = "2", .type = "TEXT"});
     dictionary.addField({.location = "B", .fieldname = "keshb", .len = "2", .type = "TEXT"});
+    responder.answer(Answer::Ok);
     Collection layout;
     LoadRecordLayout(layout, path(), "");
     LoadRecordLayout(layout, path(), "");
     EXPECT_EQ(layout.Count(), 2);
+    EXPECT_EQ(responder.shown().size(), 1u);
 }
 
 TEST_F(LayoutLoadTest, HeaderAndTrailerLayouts)
@@ -170,6 +196,7 @@ TEST_F(LayoutLoadTest, HeaderLoadReplacesTheCollectionAndStopsAtAnEmptyWidth)
     auto earlier = std::make_shared<Collection>();
     earlier->Add(platform::automation::Variant("kept"));
     std::shared_ptr<Collection> header = earlier;
+    responder.answer(Answer::Ok);
     LoadHeaderTrailerLayout(path(), header, true);
     EXPECT_NE(header, earlier);
     EXPECT_EQ(header->Count(), 1);
@@ -180,6 +207,7 @@ TEST_F(LayoutLoadTest, HeaderLoadThatCannotStartLeavesTheCollection)
 {
     auto earlier = std::make_shared<Collection>();
     std::shared_ptr<Collection> header = earlier;
+    responder.answer(Answer::Ok).answer(Answer::Ok);
     LoadHeaderTrailerLayout((folder / "NOWHERE.MDB").string(), header, true);
     EXPECT_EQ(header, earlier);
     dictionary.database().Execute("DROP TABLE KESH_t100");

@@ -2,6 +2,10 @@
 
 #include "LayoutFixture.h"
 
+#include "platform/ui/Responder.h"
+#include "validation/LibraryMessages.h"
+#include "validation/LibraryState.h"
+
 #include <gtest/gtest.h>
 
 namespace validation {
@@ -100,6 +104,32 @@ TEST(RecordCheck, TwoChecksAccumulateInOneSet)
     CheckAssessmentRecord(recordOf("B2", "04"), layout, errors, true, false, false, true, false);
     EXPECT_EQ(findings(errors), (Texts{"ERROR:The value is out of range. (03) (A.Item A)",
                                        "ERROR:The value is out of range. (04) (A.Item A)"}));
+}
+
+TEST(RecordCheck, ALayoutWithoutTheRecordTypeEndsTheCheckAfterTheFieldChecks)
+{
+    auto layout = testing::makeLayout({field("A", 2).range("01,02"), field("FILL", 1256).range("SP").name("FILLER_END"),
+                                       field("CRG_RTN", 1), field("LN_FD", 1)});
+    platform::ui::Responder responder;
+    responder.answer(platform::ui::Answer::Ok).answer(platform::ui::Answer::Ok);
+    std::string record = "03";
+    record.resize(1258, ' ');
+    const Texts found = check(record, true, layout);
+    EXPECT_EQ(found, Texts{dataEndFinding}) << "the field checks fail at their first field";
+    ASSERT_EQ(responder.shown().size(), 2u) << "the field checks' failure, then the record check's";
+    EXPECT_EQ(responder.shown()[1].text, "Invalid procedure call or argument");
+}
+
+TEST(RecordCheck, InABatchCheckTheFailureBecomesAFinding)
+{
+    auto layout = testing::makeLayout({field("A", 2).range("01,02"), field("CRG_RTN", 1), field("LN_FD", 1)});
+    libraryState().SilentMode = true;
+    Collection errors;
+    CheckAssessmentRecord("0301", layout, errors, true, false, false, true, false);
+    reportSilencedMessages(errors);
+    resetLibraryState();
+    EXPECT_EQ(findings(errors), (Texts{lengthFinding, dataEndFinding, "ERROR:Invalid procedure call or argument",
+                                       "ERROR:Invalid procedure call or argument"}));
 }
 
 } // namespace

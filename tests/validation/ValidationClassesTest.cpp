@@ -5,7 +5,12 @@
 #include "DictionaryFixture.h"
 #include "LayoutFixture.h"
 
+#include "shell/ShellState.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
 
 namespace validation {
 namespace {
@@ -191,6 +196,73 @@ TEST_F(ValidationClassesTest, EasyCheckByName)
     pa::Invoke(*easy, "EasyTARVOErrorCheck", args);
     EXPECT_EQ(args[5].stringArray(), (StringArray{"ERROR:The value is out of range. (09) (A.Item A)", rulesCannotRun}));
     EXPECT_EQ(args[6].stringArray(), (StringArray{"ERROR", "ERROR"}));
+}
+
+// The speech setting is read afresh by the members, from KESH.INI in the settings folder.
+class SpeechSettingTest : public ::testing::Test {
+protected:
+    testing::TempFolder windows;
+    std::string earlier;
+    bool hadEarlier = false;
+
+    void SetUp() override
+    {
+        if (const char* value = std::getenv("QUILLET_WINDIR")) {
+            earlier = value;
+            hadEarlier = true;
+        }
+        ::setenv("QUILLET_WINDIR", windows.path().c_str(), 1);
+        shell::resetShellState();
+    }
+    void TearDown() override
+    {
+        if (hadEarlier) {
+            ::setenv("QUILLET_WINDIR", earlier.c_str(), 1);
+        } else {
+            ::unsetenv("QUILLET_WINDIR");
+        }
+        shell::resetShellState();
+    }
+
+    void writeSetting(const std::string& value)
+    {
+        std::filesystem::create_directories(windows / "KESHPRINT");
+        std::ofstream(windows / "KESHPRINT" / "KESH.INI") << "[KESH]\nSAPI=" << value << "\n";
+    }
+
+    static void lineTest()
+    {
+        auto validator = newTARVOValidate();
+        std::string message;
+        validator->IsValidTARVOString("B2", 2, message);
+    }
+};
+
+TEST_F(SpeechSettingTest, MembersReadTheSettingAfresh)
+{
+    lineTest();
+    EXPECT_EQ(shell::shellState().SpeechEnabled, 0) << "no settings file";
+    writeSetting("YES");
+    lineTest();
+    EXPECT_EQ(shell::shellState().SpeechEnabled, -1);
+    writeSetting("no");
+    lineTest();
+    EXPECT_EQ(shell::shellState().SpeechEnabled, 0);
+    writeSetting("ALWAYS YES");
+    newTARVOValidate()->TrailerVars();
+    EXPECT_EQ(shell::shellState().SpeechEnabled, -1);
+    std::filesystem::remove(windows / "KESHPRINT" / "KESH.INI");
+    lineTest();
+    EXPECT_EQ(shell::shellState().SpeechEnabled, -1) << "a missing file leaves the flag";
+}
+
+TEST_F(SpeechSettingTest, LayoutPropertiesAndLoadingDoNotReadIt)
+{
+    writeSetting("YES");
+    auto validator = newTARVOValidate();
+    validator->TARVOVars();
+    validator->HeaderVars();
+    EXPECT_EQ(shell::shellState().SpeechEnabled, 0);
 }
 
 TEST(ValidationClasses, RegisteredByTheirIdentifiers)
