@@ -1,0 +1,187 @@
+#include "data/tool/DatabaseWriter.h"
+
+#include "data/tool/Text.h"
+
+#include <algorithm>
+
+namespace databuild {
+namespace dao = platform::dao;
+namespace {
+
+dao::FieldType fieldType(ColumnType type)
+{
+    switch (type) {
+    case ColumnType::Text: return dao::FieldType::Text;
+    case ColumnType::Memo: return dao::FieldType::Memo;
+    case ColumnType::Short: return dao::FieldType::Integer;
+    case ColumnType::Long:
+    case ColumnType::Counter: return dao::FieldType::Long;
+    case ColumnType::Boolean: return dao::FieldType::Boolean;
+    case ColumnType::Double: return dao::FieldType::Double;
+    }
+    return dao::FieldType::Text;
+}
+
+const ColumnSpec* counterOf(const TableSpec& spec)
+{
+    for (const ColumnSpec& c : spec.columns) {
+        if (c.type == ColumnType::Counter)
+            return &c;
+    }
+    return nullptr;
+}
+
+// The column as SQL, declared the way the database layer declares its own, so that it reads
+// the definition back alike.
+std::string columnSql(const dao::FieldDef& field)
+{
+    std::string type;
+    switch (field.type) {
+    case dao::FieldType::Text: type = "VARCHAR(" + std::to_string(field.size) + ")"; break;
+    case dao::FieldType::Memo: type = "LONGTEXT"; break;
+    case dao::FieldType::Integer: type = "SMALLINT"; break;
+    case dao::FieldType::Long: type = "INT"; break;
+    case dao::FieldType::Boolean: type = "BOOLEAN"; break;
+    case dao::FieldType::Double: type = "DOUBLE"; break;
+    default: type = "BLOB"; break;
+    }
+    std::string sql = dao::quoteName(field.name) + " " + type;
+    if (field.required)
+        sql += " NOT NULL";
+    if (const auto* number = field.defaultValue.integer())
+        sql += " DEFAULT " + std::to_string(*number);
+    else if (const auto* flag = field.defaultValue.boolean())
+        sql += *flag ? " DEFAULT -1" : " DEFAULT 0";
+    else if (const auto* text = field.defaultValue.text()) {
+        std::string quoted;
+        for (const char c : *text)
+            quoted += c == '\'' ? std::string("''") : std::string(1, c);
+        sql += " DEFAULT '" + quoted + "'";
+    }
+    if (field.type == dao::FieldType::Text || field.type == dao::FieldType::Memo)
+        sql += " COLLATE NOCASE";
+    return sql;
+}
+
+} // namespace
+
+dao::Variant cellValue(const ColumnSpec& column, const Cell& cell)
+{
+    if (!cell)
+        return dao::null;
+    switch (column.type) {
+    case ColumnType::Text:
+    case ColumnType::Memo: return dao::Variant(*cell);
+    case ColumnType::Short:
+    case ColumnType::Long:
+    case ColumnType::Counter: return dao::Variant(std::stoll(*cell));
+    case ColumnType::Boolean: return dao::Variant(*cell != "0");
+    case ColumnType::Double: return dao::Variant(std::stod(*cell));
+    }
+    return dao::null;
+}
+
+dao::TableDef tableDef(const TableSpec& spec)
+{
+    dao::TableDef def;
+    def.name = spec.name;
+    for (const ColumnSpec& c : spec.columns) {
+        dao::FieldDef field;
+        field.name = c.name;
+        field.type = fieldType(c.type);
+        field.size = c.type == ColumnType::Text ? c.size : 0;
+        field.required = c.required;
+        if (c.defaultValue)
+            field.defaultValue = cellValue(c, c.defaultValue);
+        def.fields.push_back(field);
+    }
+    std::vector<const IndexSpec*> ordered;
+    for (const IndexSpec& i : spec.indexes)
+        ordered.push_back(&i);
+    std::stable_partition(ordered.begin(), ordered.end(), [](const IndexSpec* i) { return i->primary; });
+    for (const IndexSpec* i : ordered) {
+        dao::IndexDef index;
+        index.name = i->name;
+        index.primary = i->primary;
+        index.unique = i->unique;
+        for (const std::string& column : i->columns)
+            index.fields.push_back({spec.column(column)->name, false});
+        def.indexes.push_back(index);
+    }
+    return def;
+}
+
+void createTable(dao::Database& db, const TableSpec& spec)
+{
+    const dao::TableDef def = tableDef(spec);
+    const ColumnSpec* counter = counterOf(spec);
+    if (!counter) {
+        db.CreateTable(def);
+        return;
+    }
+    // The database layer has no self-numbering field: the counter becomes the table's row number,
+    // which the database assigns to a row added without one.
+    std::string primaryName = std::string(dao::primaryKeyName);
+    for (const dao::IndexDef& index : def.indexes) {
+        if (index.primary)
+            primaryName = index.name;
+    }
+    std::string sql = "CREATE TABLE " + dao::quoteName(def.name) + " (";
+    for (std::size_t i = 0; i < def.fields.size(); ++i) {
+        if (i > 0)
+            sql += ", ";
+        if (equalsNoCase(def.fields[i].name, counter->name))
+            sql += dao::quoteName(counter->name) + " INTEGER CONSTRAINT " + dao::quoteName(primaryName) +
+                   " PRIMARY KEY AUTOINCREMENT";
+        else
+            sql += columnSql(def.fields[i]);
+    }
+    sql += ")";
+    db.Execute(sql);
+    for (const dao::IndexDef& index : def.indexes) {
+        if (!index.primary)
+            db.CreateIndex(def.name, index);
+    }
+}
+
+void insertRows(dao::Database& db, const TableSpec& spec, const TextTable& rows, const ComputedValue& computed)
+{
+    std::vector<const ColumnSpec*> columns;
+    std::vector<std::optional<std::size_t>> source;
+    for (const ColumnSpec& c : spec.columns) {
+        const auto at = rows.columnIndex(c.name);
+        if (!at && !c.computed)
+            continue; // the column's default applies
+        columns.push_back(&c);
+        source.push_back(at);
+    }
+    if (rows.rowCount() == 0 || columns.empty())
+        return;
+    std::string sql = "INSERT INTO " + dao::quoteName(spec.name) + " (";
+    std::string marks;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        sql += (i ? ", " : "") + dao::quoteName(columns[i]->name);
+        marks += i ? ", ?" : "?";
+    }
+    sql += ") VALUES (" + marks + ")";
+    db.BeginTrans();
+    try {
+        for (std::size_t r = 0; r < rows.rowCount(); ++r) {
+            dao::Params params;
+            params.reserve(columns.size());
+            for (std::size_t i = 0; i < columns.size(); ++i) {
+                if (source[i])
+                    params.push_back(cellValue(*columns[i], rows.row(r)[*source[i]]));
+                else
+                    params.push_back(computed ? computed(r, columns[i]->name) : dao::Variant());
+            }
+            db.Execute(sql, params, dao::dbFailOnError);
+        }
+        db.CommitTrans();
+    } catch (...) {
+        db.Rollback();
+        throw;
+    }
+}
+
+} // namespace databuild
