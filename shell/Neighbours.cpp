@@ -1,0 +1,163 @@
+#include "shell/Neighbours.h"
+
+#include "shell/Settings.h"
+#include "shell/ShellState.h"
+#include "shell/frmViewText.h"
+#include "shell/shareable.h"
+
+#include "platform/automation/Automation.h"
+#include "platform/automation/CaseFold.h"
+#include "platform/dao/Definitions.h"
+#include "platform/dao/Recordset.h"
+#include "platform/win/Folders.h"
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+namespace shell {
+
+namespace automation = platform::automation;
+namespace dao = platform::dao;
+
+void register_library_classes()
+{
+    automation::ClassRegistry& classes = *shellState().Classes;
+    classes.setLibraryFolder(shellState().AppPath);
+    const struct {
+        const char* progId;
+        const char* classId;
+        const char* library;
+    } known[] = {
+        {"tarvovalidation.TARVOValidate", TARVOValidateClassId, "tarvovalidation"},
+        {"tarvovalidation.EasyValidate", "{2CD72ADD-D431-4728-A806-BD08DA0F3533}", "tarvovalidation"},
+        {"tarvovalidation.clsError", "{AFDB37BD-1574-4CFC-966D-538CA28990BD}", "tarvovalidation"},
+        {"tarvoreport.QUILLETReport", "{2B37FC1E-1636-4A64-B3F9-15D1D08BF58D}", "tarvoreport"},
+        {"tarvoprint.TARVOPrint", "{EB56DE55-FDE7-4698-A141-04A01A3AEC06}", "tarvoprint"},
+        {"tarvocmg.TARVOCMG", "{FAA42C90-B18F-4CBC-8564-618527681D1B}", "tarvocmg"},
+    };
+    for (const auto& entry : known) {
+        if (!classes.isRegistered(entry.classId)) {
+            classes.registerLibraryClass({entry.progId, entry.classId}, entry.library);
+        }
+    }
+}
+
+bool BuildFieldTables(dao::Database& dictionary, dao::Database& data, std::int16_t /*tableWidth*/,
+                      const std::string& /*moduleName*/, std::int16_t& /*returned*/, const std::string& checkMode,
+                      bool /*flag*/)
+{
+    try {
+        if (read_system_tag().find("CHECKONPICKONE") != std::string::npos) {
+            shellState().PickOneCheckBoxes = true;
+        }
+        // Storage table -> the variables kept in it.
+        std::map<std::string, std::vector<std::string>> tables;
+        dao::Recordset master =
+            dictionary.OpenRecordset("SELECT fieldname, pcfile FROM MASTER ORDER BY id", dao::dbOpenSnapshot);
+        for (; !master.EOF_(); master.MoveNext()) {
+            const std::string table = trimBlanks(master.Fields("pcfile").Value().toString());
+            if (!table.empty()) {
+                tables[toUpperAscii(table)].push_back(trimBlanks(master.Fields("fieldname").Value().toString()));
+            }
+        }
+        if (tables.empty()) {
+            return false;
+        }
+        if (toUpperAscii(checkMode) != "Y") {
+            return true;
+        }
+        for (const auto& [table, variables] : tables) {
+            const dao::TableDef definition = data.TableDefs(table);
+            for (const std::string& variable : variables) {
+                const bool present =
+                    std::any_of(definition.fields.begin(), definition.fields.end(), [&variable](const dao::FieldDef& f) {
+                        return automation::equalsIgnoringCase(f.name, variable);
+                    });
+                if (!present) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool load_data_entry_engine(const std::string& definitionText)
+{
+    ShellState& state = shellState();
+    try {
+        state.DataEntryEngine = state.Classes->CreateObject(DataEntryEngineProgId);
+    } catch (const std::exception&) {
+        state.DataEntryEngine.reset();
+        return false;
+    }
+    try {
+        std::vector<automation::Variant> args{
+            automation::Variant(state.AppPath), automation::Variant("KESH"), automation::Variant(state.AppPath),
+            automation::Variant(definitionText), automation::Variant(true), automation::Variant(""),
+            automation::Variant(""), automation::Variant(""), automation::Variant("KESH")};
+        automation::Invoke(*state.DataEntryEngine, "ModuleLoad", args);
+    } catch (const std::exception&) {
+        // The engine keeps what it could load; its result is not tested.
+    }
+    return true;
+}
+
+void release_data_entry_engine()
+{
+    ShellState& state = shellState();
+    if (state.DataEntryEngine) {
+        try {
+            automation::Invoke(*state.DataEntryEngine, "TerminateClasss");
+        } catch (const std::exception&) {
+            // Releasing goes on whatever the engine says.
+        }
+    }
+    state.DataEntryEngine.reset();
+}
+
+bool load_record_layouts(const std::string& dictionaryPath)
+{
+    ShellState& state = shellState();
+    try {
+        const auto validate = state.Classes->CreateObject(TARVOValidateClassId);
+        std::vector<automation::Variant> args{automation::Variant(dictionaryPath), automation::Variant("")};
+        automation::Invoke(*validate, "LoadCollections", args);
+        state.TarvoVars = automation::GetProperty(*validate, "TARVOVars").toCollection();
+        state.TarvoHeaderVars = automation::GetProperty(*validate, "HeaderVars").toCollection();
+        state.TarvoTrailerVars = automation::GetProperty(*validate, "TrailerVars").toCollection();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+std::string ViewText(const std::string& textOrFile, const std::string& title, std::int16_t mode,
+                     const std::string& /*appPath*/)
+{
+    const bool fromFile = mode == 3 || mode == 6;
+    std::string text = textOrFile;
+    if (fromFile) {
+        try {
+            text = read_text_file(platform::win::resolveFileName(textOrFile));
+        } catch (const std::exception&) {
+            return std::string();
+        }
+    }
+    // The viewer shows lines, not the CR LF pairs of the file.
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 1)) {
+        text.erase(at, 1);
+    }
+    frmViewText viewer;
+    const bool dontShowBefore = read_system_tag().find("DONTSHOW;") != std::string::npos;
+    viewer.showText(QString::fromStdString(text), QString::fromStdString(title), mode == 6, dontShowBefore);
+    if (mode == 6) {
+        set_system_flag("DONTSHOW;", viewer.dontShowChecked());
+    }
+    return viewer.text().toStdString();
+}
+
+} // namespace shell
