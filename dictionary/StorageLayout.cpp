@@ -1,5 +1,7 @@
 #include "dictionary/StorageLayout.h"
 
+#include "dictionary/ListText.h"
+
 #include <cctype>
 #include <set>
 
@@ -193,23 +195,11 @@ std::vector<Placement> placeModuleVariables(const std::string& moduleId, std::in
     return out;
 }
 
-bool listHolds(const std::string& list, const std::string& item)
-{
-    return (";" + list).find(";" + item + ";") != std::string::npos;
-}
-
-void appendTable(std::string& list, const std::string& table)
-{
-    if (!listHolds(list, table)) {
-        list += table + ";";
-    }
-}
-
 std::string tableList(const std::vector<Placement>& placements)
 {
     std::string list;
     for (const Placement& placement : placements) {
-        appendTable(list, placement.pcfile);
+        appendItem(list, placement.pcfile);
     }
     return list;
 }
