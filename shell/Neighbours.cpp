@@ -20,7 +20,7 @@ namespace shell {
 namespace automation = platform::automation;
 namespace dao = platform::dao;
 
-void register_library_classes()
+void registerLibraryClasses()
 {
     automation::ClassRegistry& classes = *shellState().Classes;
     classes.setLibraryFolder(shellState().AppPath);
@@ -48,7 +48,7 @@ bool BuildFieldTables(dao::Database& dictionary, dao::Database& data, std::int16
                       bool /*flag*/)
 {
     try {
-        if (read_system_tag().find("CHECKONPICKONE") != std::string::npos) {
+        if (readSystemTag().find("CHECKONPICKONE") != std::string::npos) {
             shellState().PickOneCheckBoxes = true;
         }
         // Storage table -> the variables kept in it.
@@ -85,7 +85,7 @@ bool BuildFieldTables(dao::Database& dictionary, dao::Database& data, std::int16
     }
 }
 
-bool load_data_entry_engine(const std::string& definitionText)
+bool loadDataEntryEngine(const std::string& definitionText)
 {
     ShellState& state = shellState();
     try {
@@ -106,7 +106,7 @@ bool load_data_entry_engine(const std::string& definitionText)
     return true;
 }
 
-void release_data_entry_engine()
+void releaseDataEntryEngine()
 {
     ShellState& state = shellState();
     if (state.DataEntryEngine) {
@@ -119,7 +119,7 @@ void release_data_entry_engine()
     state.DataEntryEngine.reset();
 }
 
-bool load_record_layouts(const std::string& dictionaryPath)
+bool loadRecordLayouts(const std::string& dictionaryPath)
 {
     ShellState& state = shellState();
     try {
@@ -152,7 +152,7 @@ std::string ViewText(const std::string& textOrFile, const std::string& title, st
         text.erase(at, 1);
     }
     frmViewText viewer;
-    const bool dontShowBefore = read_system_tag().find("DONTSHOW;") != std::string::npos;
+    const bool dontShowBefore = readSystemTag().find("DONTSHOW;") != std::string::npos;
     viewer.showText(QString::fromStdString(text), QString::fromStdString(title), mode == 6, dontShowBefore);
     if (mode == 6) {
         set_system_flag("DONTSHOW;", viewer.dontShowChecked());

@@ -189,7 +189,7 @@ void show_management_screen()
 {
     ShellState& state = shellState();
     try {
-        if (read_system_tag().find("DONTSHOW;") == std::string::npos) {
+        if (readSystemTag().find("DONTSHOW;") == std::string::npos) {
             ViewText(QualifyPath(state.AppPath) + "WHATSNEW.TXT", "What's New in QUILLET", 6, state.AppPath);
         }
     } catch (const std::exception&) {
@@ -210,7 +210,7 @@ void show_management_screen()
     window.focusSearchKind();
 }
 
-std::string reduced_user_tag(const std::string& tag)
+std::string reducedUserTag(const std::string& tag)
 {
     if (trimBlanks(tag).size() <= 2) {
         return tag;
@@ -240,7 +240,7 @@ bool update_employee(const std::string& userId, bool logOn, const std::string* n
             return;
         }
         if (logOn) {
-            const std::string tag = reduced_user_tag(row.Fields("tag").Value().toString());
+            const std::string tag = reducedUserTag(row.Fields("tag").Value().toString());
             const std::string location = row.Fields("location").Value().toString();
             row.Close();
             get_parameter_from_ini(0, "THISLOC");

@@ -163,7 +163,7 @@ TEST_F(LoginWindowTest, WhatsNewIsShownUntilTheUserTicksDontShow)
     QTest::keyClick(passwordBox(), Qt::Key_Return);
     EXPECT_EQ(title, QStringLiteral("What's New in QUILLET"));
     EXPECT_EQ(firstLine, QStringLiteral("QUILLET 1.7 - What's New"));
-    EXPECT_NE(read_system_tag().find("DONTSHOW;"), std::string::npos);
+    EXPECT_NE(readSystemTag().find("DONTSHOW;"), std::string::npos);
     EXPECT_TRUE(mainWindow().isVisible());
 }
 

@@ -120,7 +120,7 @@ TEST_F(TrackingWindowTest, TheSpaceBarAndTheMouseSwitchAnEventInTheDictionary)
     EXPECT_FALSE(eventActive(2));
     EXPECT_TRUE(eventActive(3));
     // The toggles stay although tracking itself was not changed.
-    EXPECT_NE(read_system_tag().find("TRACKING;"), std::string::npos);
+    EXPECT_NE(readSystemTag().find("TRACKING;"), std::string::npos);
 }
 
 TEST_F(TrackingWindowTest, TheCheckBoxSwitchesTrackingForTheSessionAndTheInstallationOnClose)
@@ -135,7 +135,7 @@ TEST_F(TrackingWindowTest, TheCheckBoxSwitchesTrackingForTheSessionAndTheInstall
         QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("cmdClose")), Qt::LeftButton);
     });
     EXPECT_FALSE(frameEnabled);
-    EXPECT_EQ(read_system_tag().find("TRACKING;"), std::string::npos);
+    EXPECT_EQ(readSystemTag().find("TRACKING;"), std::string::npos);
 
     withWindow([&](frmtrack& window) {
         auto* box = window.findChild<QCheckBox*>(QStringLiteral("chkEnableTrk"));
@@ -144,7 +144,7 @@ TEST_F(TrackingWindowTest, TheCheckBoxSwitchesTrackingForTheSessionAndTheInstall
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
     });
     EXPECT_TRUE(shellState().MySession->TrackingEnabled);
-    EXPECT_NE(read_system_tag().find("TRACKING;"), std::string::npos);
+    EXPECT_NE(readSystemTag().find("TRACKING;"), std::string::npos);
 }
 
 TEST_F(TrackingWindowTest, PromptsOfEmptyLists)
