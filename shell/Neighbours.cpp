@@ -6,13 +6,9 @@
 #include "shell/shareable.h"
 
 #include "platform/automation/Automation.h"
-#include "platform/automation/CaseFold.h"
-#include "platform/dao/Definitions.h"
 #include "platform/dao/Recordset.h"
 #include "platform/win/Folders.h"
 
-#include <algorithm>
-#include <map>
 #include <vector>
 
 namespace shell {
@@ -40,48 +36,6 @@ void registerLibraryClasses()
         if (!classes.isRegistered(entry.classId)) {
             classes.registerLibraryClass({entry.progId, entry.classId}, entry.library);
         }
-    }
-}
-
-bool BuildFieldTables(dao::Database& dictionary, dao::Database& data, std::int16_t /*tableWidth*/,
-                      const std::string& /*moduleName*/, std::int16_t& /*returned*/, const std::string& checkMode,
-                      bool /*flag*/)
-{
-    try {
-        if (readSystemTag().find("CHECKONPICKONE") != std::string::npos) {
-            shellState().PickOneCheckBoxes = true;
-        }
-        // Storage table -> the variables kept in it.
-        std::map<std::string, std::vector<std::string>> tables;
-        dao::Recordset master =
-            dictionary.OpenRecordset("SELECT fieldname, pcfile FROM MASTER ORDER BY id", dao::dbOpenSnapshot);
-        for (; !master.EOF_(); master.MoveNext()) {
-            const std::string table = trimBlanks(master.Fields("pcfile").Value().toString());
-            if (!table.empty()) {
-                tables[toUpperAscii(table)].push_back(trimBlanks(master.Fields("fieldname").Value().toString()));
-            }
-        }
-        if (tables.empty()) {
-            return false;
-        }
-        if (toUpperAscii(checkMode) != "Y") {
-            return true;
-        }
-        for (const auto& [table, variables] : tables) {
-            const dao::TableDef definition = data.TableDefs(table);
-            for (const std::string& variable : variables) {
-                const bool present =
-                    std::any_of(definition.fields.begin(), definition.fields.end(), [&variable](const dao::FieldDef& f) {
-                        return automation::equalsIgnoringCase(f.name, variable);
-                    });
-                if (!present) {
-                    return false;
-                }
-            }
-        }
-        return true;
-    } catch (const std::exception&) {
-        return false;
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // What start-up and the main window need of subsystems that are not part of the shell: the
-// dictionary check, the data-entry engine, the record layouts and the text viewer. Each is
+// data-entry engine, the record layouts and the text viewer. Each is
 // reached through one function here, so that the subsystem's own form replaces it in one place.
 
 #include "platform/dao/Database.h"
@@ -18,14 +18,6 @@ inline constexpr const char* TARVOValidateClassId = "{6B123282-F5E4-48FF-BC8F-33
 // Registers the library classes the program creates, by their identities, with the state's
 // class registry (libraries load from the application folder).
 void registerLibraryClasses();
-
-// Builds the map of the module's variables to their storage tables from the dictionary's MASTER;
-// check mode "Y" also checks that every variable is a column of its storage table in the data
-// database. False when building or checking failed. Sets PickOneCheckBoxes from the SYSTEM tag's
-// CHECKONPICKONE.
-bool BuildFieldTables(platform::dao::Database& dictionary, platform::dao::Database& data, std::int16_t tableWidth,
-                      const std::string& moduleName, std::int16_t& returned, const std::string& checkMode,
-                      bool flag);
 
 // Creates the data-entry engine into the state and has it load module KESH from the definition
 // text; false when the engine cannot be created.

@@ -10,6 +10,7 @@
 #include "shell/cases.h"
 #include "shell/shareable.h"
 
+#include "dictionary/desgeneral.h"
 #include "platform/clock/Clock.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Recordset.h"
@@ -91,7 +92,8 @@ bool open_module()
             }
             ShellState& state = shellState();
             std::int16_t returned = 0;
-            if (!BuildFieldTables(state.DictionaryDb, state.DataDb, 250, "KESH", returned, "Y", false)) {
+            std::string mode = "Y";
+            if (!dictionary::BuildFieldTables(state.DictionaryDb, state.DataDb, 250, "KESH", returned, mode, false)) {
                 VelMsg(DictionaryCorruptedMessage, vbCritical, "");
                 return false;
             }
@@ -177,7 +179,8 @@ bool open_study_databases(const std::string& study, std::string& firstScreenSet,
         state.DictionaryDb = dao::OpenDatabase(foundDictionary);
         state.DataDb = dao::OpenDatabase(platform::win::resolveFileName(foundData + trimBlanks(study) + ".MDB"));
         std::int16_t returned = 0;
-        BuildFieldTables(state.DictionaryDb, state.DataDb, 250, study, returned, "", false);
+        std::string mode;
+        dictionary::BuildFieldTables(state.DictionaryDb, state.DataDb, 250, study, returned, mode, false);
         return true;
     } catch (const std::exception&) {
         failed = true;
