@@ -34,7 +34,7 @@ public:
     void SetUp() override
     {
         const fs::path windows = processFolder() / "windows";
-        fs::create_directories(windows);
+        fs::create_directories(windows / "KESHPRINT");
         ::setenv("QUILLET_WINDIR", windows.c_str(), 1);
     }
     void TearDown() override { fs::remove_all(processFolder()); }
