@@ -1,4 +1,5 @@
 #include "DictionaryFixture.h"
+#include "KeshModule.h"
 #include "ScriptedEquationFields.h"
 #include "TestDatabases.h"
 #include "VariableDump.h"
@@ -214,6 +215,7 @@ TEST(ModuleVariablesSkips, StopAtARuleWhoseActionIsNoVariable)
     for (const char* name : {"A", "B", "C"}) {
         EXPECT_EQ(fields->Item(name).objectAs<ModuleVariable>()->skiprules, "") << name;
     }
+    EXPECT_NE(errorLog().find("Skip rule S1 names NOWHERE"), std::string::npos);
 }
 
 TEST(ModuleVariablesCompiled, ComeStraightFromTheCompiledColumns)
