@@ -3,23 +3,25 @@
 #include "DictionaryFixture.h"
 #include "LayoutFixture.h"
 
-#include "data/tool/DataBuild.h"
 #include "validation/RecordLayout.h"
 #include "validation/RecordRules.h"
 #include "validation/clsError.h"
 
+#include <filesystem>
 #include <stdexcept>
 
 namespace validation::testing {
 
 namespace {
 
+// A copy, in a temporary folder, of the dictionary that the build made from data/ for the
+// application folder. Copying it is much quicker than writing it again in every test program.
 const std::string& dictionaryPath()
 {
     static const TempFolder folder;
     static const std::string path = [] {
         const auto file = folder / "KESHDICT.MDB";
-        databuild::writeDictionary(databuild::loadModule(QUILLET_DATA_SOURCE), file);
+        std::filesystem::copy_file(MODULE_DICTIONARY, file);
         return file.string();
     }();
     return path;

@@ -1,7 +1,8 @@
 #pragma once
 
 // The KESH module's own assessment layout, loaded by the library from the dictionary that the
-// data build writes from data/, and assessment records written on it field by field.
+// data build writes from data/ into the application folder, and assessment records written on it
+// field by field.
 
 #include "platform/automation/Collection.h"
 #include "validation/LayoutView.h"
