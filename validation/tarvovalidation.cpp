@@ -1,6 +1,10 @@
-// The tarvovalidation component: its public classes are registered with the class registry
-// when the program or a host loads the library.
-extern "C" __attribute__((visibility("default"))) const char* quillet_component_name()
+// The tarvovalidation component: its public classes are registered with the class registry that
+// loads the library.
+#include "platform/automation/ClassRegistry.h"
+#include "validation/ValidationClasses.h"
+
+extern "C" __attribute__((visibility("default"))) void automation_register_classes(
+    platform::automation::ClassRegistry* registry)
 {
-    return "tarvovalidation";
+    validation::registerValidationClasses(*registry);
 }

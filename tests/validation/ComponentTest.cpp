@@ -1,0 +1,74 @@
+// A program that is not Quillet: it knows the validation library only by its file, its class
+// identifiers and its member names. It loads libtarvovalidation.so through the class registry,
+// creates EasyValidate and checks records late-bound.
+
+#include "DictionaryFixture.h"
+
+#include "platform/automation/Automation.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+namespace pa = platform::automation;
+using validation::testing::Dictionary;
+
+constexpr const char* EasyValidateId = "{2CD72ADD-D431-4728-A806-BD08DA0F3533}";
+
+// The application folder of the build, where the library is.
+std::filesystem::path libraryFolder()
+{
+    return VALIDATION_LIBRARY_FOLDER;
+}
+
+class ComponentTest : public ::testing::Test {
+protected:
+    validation::testing::TempFolder folder;
+    Dictionary dictionary{folder / "KESHDICT.MDB"};
+    pa::ClassRegistry registry{libraryFolder()};
+
+    void SetUp() override
+    {
+        dictionary.addSmallLayouts();
+        registry.registerLibraryClass({"tarvovalidation.EasyValidate", EasyValidateId}, "tarvovalidation");
+    }
+};
+
+TEST_F(ComponentTest, ChecksARecordThroughTheLoadedLibrary)
+{
+    const auto easy = registry.CreateObject(EasyValidateId);
+    ASSERT_TRUE(easy);
+
+    std::vector<pa::Variant> args{Dictionary::recordLine("B2", "07"), folder.path().string(), "", true, true,
+                                  pa::StringArray{"earlier"}, pa::StringArray{"E"}};
+    const pa::Variant result = pa::Invoke(*easy, "EasyTARVOErrorCheck", args);
+    EXPECT_TRUE(result.isEmpty());
+    EXPECT_EQ(args[5].stringArray(), (pa::StringArray{"earlier", "ERROR:The value is out of range. (07) (A.Item A)"}));
+    EXPECT_EQ(args[6].stringArray(), (pa::StringArray{"E", "ERROR"}));
+
+    std::vector<pa::Variant> good{Dictionary::recordLine("B2", "01"), folder.path().string(), "", true, true,
+                                  pa::StringArray{}, pa::StringArray{}};
+    pa::Invoke(*easy, "easytarvoerrorcheck", good);
+    EXPECT_TRUE(good[5].stringArray().empty());
+}
+
+TEST_F(ComponentTest, ChecksAFileIntoAListing)
+{
+    const auto easy = registry.CreateObject("tarvovalidation.EasyValidate");
+    const auto input = folder / "SUBMIT.TXT";
+    {
+        std::ofstream out(input, std::ios::binary);
+        out << Dictionary::headerLine() << "\r\n" << Dictionary::recordLine("B2", "01") << "\r\n"
+            << Dictionary::trailerLine("000003") << "\r\n";
+    }
+    const auto listing = folder / "ERRORS.TXT";
+    pa::Invoke(*easy, "Error_Check_TARVO_File", {input.string(), listing.string(), false, folder.path().string()});
+    std::ifstream in(listing, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("Error Check Complete.  Checked 3 records.\r\n"), std::string::npos) << text;
+}
+
+} // namespace

@@ -1,0 +1,10 @@
+#include "validation/RecordRules.h"
+
+namespace validation {
+
+std::span<const RecordRuleGroup> recordRuleGroups() noexcept
+{
+    return {};
+}
+
+} // namespace validation

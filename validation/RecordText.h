@@ -1,0 +1,166 @@
+#pragma once
+
+// Small text routines of the record code, working on views so that the checks of a record do not
+// allocate per field. Positions are 1-based as the record's columns are counted.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace validation::text {
+
+constexpr bool isBlank(char c) noexcept
+{
+    return c == ' ';
+}
+
+// Without leading and trailing blanks (blanks only; other white space stays).
+constexpr std::string_view trim(std::string_view s) noexcept
+{
+    std::size_t first = 0;
+    while (first < s.size() && isBlank(s[first])) {
+        ++first;
+    }
+    std::size_t last = s.size();
+    while (last > first && isBlank(s[last - 1])) {
+        --last;
+    }
+    return s.substr(first, last - first);
+}
+
+constexpr std::string_view trimRight(std::string_view s) noexcept
+{
+    std::size_t last = s.size();
+    while (last > 0 && isBlank(s[last - 1])) {
+        --last;
+    }
+    return s.substr(0, last);
+}
+
+// Empty after the blanks are removed.
+constexpr bool isBlankText(std::string_view s) noexcept
+{
+    return trim(s).empty();
+}
+
+// length characters from the 1-based position start; fewer, or none, where the text ends.
+constexpr std::string_view mid(std::string_view s, std::size_t start, std::size_t length = std::string_view::npos) noexcept
+{
+    if (start < 1 || start > s.size()) {
+        return {};
+    }
+    return s.substr(start - 1, length);
+}
+
+constexpr std::string_view left(std::string_view s, std::size_t length) noexcept
+{
+    return s.substr(0, length);
+}
+
+constexpr bool contains(std::string_view s, std::string_view part) noexcept
+{
+    return s.find(part) != std::string_view::npos;
+}
+
+constexpr char upperChar(char c) noexcept
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Equal when ASCII letters are compared without regard to case.
+constexpr bool equalsIgnoringCase(std::string_view a, std::string_view b) noexcept
+{
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (upperChar(a[i]) != upperChar(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A field name, trimmed, is the name given in upper case. Field names are column names, which
+// compare without regard to case.
+constexpr bool isFieldNamed(std::string_view fieldname, std::string_view name) noexcept
+{
+    return equalsIgnoringCase(trim(fieldname), name);
+}
+
+// ASCII letters in upper case; other bytes unchanged.
+inline std::string upper(std::string_view s)
+{
+    std::string result(s);
+    for (char& c : result) {
+        c = upperChar(c);
+    }
+    return result;
+}
+
+// Whether the upper-case form of s contains part (part given in upper case).
+constexpr bool containsUpper(std::string_view s, std::string_view part) noexcept
+{
+    if (part.empty()) {
+        return true;
+    }
+    for (std::size_t i = 0; i + part.size() <= s.size(); ++i) {
+        std::size_t j = 0;
+        while (j < part.size() && upperChar(s[i + j]) == part[j]) {
+            ++j;
+        }
+        if (j == part.size()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// s consists of count copies of c (an empty s for count 0).
+constexpr bool isRunOf(std::string_view s, char c, std::size_t count) noexcept
+{
+    if (s.size() != count) {
+        return false;
+    }
+    for (char x : s) {
+        if (x != c) {
+            return false;
+        }
+    }
+    return true;
+}
+
+constexpr bool isDigit(char c) noexcept
+{
+    return c >= '0' && c <= '9';
+}
+
+// The whole number that the text's leading digits make, after leading blanks; 0 when there are none.
+constexpr std::int64_t leadingDigitsValue(std::string_view s) noexcept
+{
+    std::size_t i = 0;
+    while (i < s.size() && isBlank(s[i])) {
+        ++i;
+    }
+    std::int64_t value = 0;
+    while (i < s.size() && isDigit(s[i]) && value < 1'000'000'000'000) {
+        value = value * 10 + (s[i] - '0');
+        ++i;
+    }
+    return value;
+}
+
+// YYYYMMDD rewritten as MM/DD/YYYY (characters 5-6, "/", 7-8, "/", 1-4), on whatever the text holds.
+inline std::string recordDateAsText(std::string_view s)
+{
+    std::string result;
+    result.reserve(10);
+    result.append(mid(s, 5, 2));
+    result.push_back('/');
+    result.append(mid(s, 7, 2));
+    result.push_back('/');
+    result.append(mid(s, 1, 4));
+    return result;
+}
+
+} // namespace validation::text

@@ -1,0 +1,17 @@
+#pragma once
+
+namespace validation {
+
+// The hourglass while it lives, when the process shows windows.
+class WaitCursor {
+public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    bool shown_ = false;
+};
+
+} // namespace validation
