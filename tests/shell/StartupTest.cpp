@@ -157,6 +157,19 @@ TEST_F(StartupTest, StartUpNeverEntersArchiveModeAndArchiveModeSwapsTheRoles)
     EXPECT_EQ(fileOf(state().ArchiveDb), "KESHARCH.MDB");
 }
 
+TEST_F(StartupTest, AnArchiveThatCannotBeOpenedInArchiveModeIsNamed)
+{
+    Main(appFolder());
+    state().MySession->ArchiveMode = true;
+    state().MySession->ArchiveDB = "GONE";
+    expectMessages(1);
+    EXPECT_FALSE(open_module());
+    ASSERT_EQ(boxes.shown().size(), 1U);
+    EXPECT_EQ(boxes.shown()[0].text,
+              "Cannot open " + storeFolder() + "GONE.MDB database. See your systems administrator.");
+    EXPECT_EQ(boxes.shown()[0].title, "QUILLET(3024)");
+}
+
 TEST_F(StartupTest, TheActiveArchiveRowNamesTheArchiveAndAMissingFolderFallsBackForThisRunOnly)
 {
     fs::create_directories(folder() + "archives");
