@@ -286,7 +286,8 @@ bool isBoundCondition(std::string_view text)
 }
 
 std::optional<Statement> namedDictionaryQuery(dao::Database& db, std::string_view name,
-                                              const std::vector<std::string>& values, const Condition* condition)
+                                              const std::vector<std::string>& values, const Condition* condition,
+                                              const char* columns)
 {
     auto query = lookup(name, values);
     if (!query) {
@@ -302,7 +303,9 @@ std::optional<Statement> namedDictionaryQuery(dao::Database& db, std::string_vie
         where = where.empty() ? "(" + condition->text + ")" : where + " AND (" + condition->text + ")";
         statement.params.insert(statement.params.end(), condition->params.begin(), condition->params.end());
     }
-    const std::string select = query->joinTables.empty() ? query->select : joinColumns(db, query->joinTables);
+    const std::string select = columns != nullptr            ? std::string(columns)
+                               : query->joinTables.empty() ? query->select
+                                                           : joinColumns(db, query->joinTables);
     statement.sql = "SELECT " + select + " FROM " + query->from;
     if (!where.empty()) {
         statement.sql += " WHERE " + where;

@@ -18,7 +18,9 @@ namespace dictionary {
 // the queries that take one). Nothing for a name not in the table, too few values or a missing
 // or unsafe condition. Columns of a join that share a name come as "TABLE.column" (MASTER.fieldname,
 // VIEWS.order ...), the others under their own name; the database supplies the column lists.
+// columns, when given, is the select list instead (the engine's own constant text).
 std::optional<Statement> namedDictionaryQuery(platform::dao::Database& db, std::string_view name,
-                                              const std::vector<std::string>& values, const Condition* condition);
+                                              const std::vector<std::string>& values, const Condition* condition,
+                                              const char* columns = nullptr);
 
 } // namespace dictionary

@@ -1,7 +1,9 @@
 #include "dictionary/KORLAData.h"
 
+#include "shell/basGeneral.h"
 #include "shell/basspeak.h"
 
+#include "platform/clock/Clock.h"
 #include "platform/dao/DaoError.h"
 #include "platform/win/Folders.h"
 
@@ -16,19 +18,58 @@ std::string KORLAData::resolvePath(const std::string& path)
 
 dao::Database KORLAData::openDatabase(const std::string& path, bool readOnly)
 {
-    return dao::OpenDatabase(resolvePath(path), false, readOnly);
+    const std::string file = resolvePath(path);
+    const double start = platform::clock::elapsedSeconds();
+    for (;;) {
+        try {
+            return dao::OpenDatabase(file, false, readOnly);
+        } catch (const dao::DaoError& error) {
+            // A shared open is refused only while another connection holds the file for a moment
+            // (closing it, or making its journal); that is waited out like a lock.
+            if (error.number() != dao::errors::fileInUse ||
+                !shell::error_locks(shell::DatabaseLockedPrompt, static_cast<std::int32_t>(error.number()),
+                                    shell::LockTimeout, error.description(), start)) {
+                throw;
+            }
+        }
+    }
+}
+
+bool KORLAData::runWithLockRule(const std::function<void()>& step)
+{
+    const double start = platform::clock::elapsedSeconds();
+    for (;;) {
+        try {
+            step();
+            return true;
+        } catch (const dao::DaoError& error) {
+            if (!error.isLock()) {
+                throw;
+            }
+            if (!shell::error_locks(shell::DatabaseLockedPrompt, static_cast<std::int32_t>(error.number()),
+                                    shell::LockTimeout, error.description(), start)) {
+                return false;
+            }
+        }
+    }
 }
 
 dao::Recordset KORLAData::OpenRecordset(const std::string& locconnectstring, const std::string& locsql,
                                         const dao::Params& params)
 {
+    dao::Recordset recordset;
     try {
-        dao::Database db = openDatabase(locconnectstring, false);
-        return db.OpenRecordset(locsql, dao::dbOpenDynaset, params);
+        if (runWithLockRule([&] {
+                dao::Database db = openDatabase(locconnectstring, false);
+                recordset = db.OpenRecordset(locsql, dao::dbOpenDynaset, params);
+            })) {
+            return recordset;
+        }
     } catch (const std::exception&) {
-        shell::VelMsg("Cannot open database/recordset " + locconnectstring + "/" + locsql, shell::vbOKOnly, "");
-        return {};
+        // Shown below.
     }
+    shell::VelMsg("Cannot open database/recordset " + locconnectstring + "/" + locsql, shell::vbOKOnly, "");
+    return {};
 }
 
 ExecuteStatus KORLAData::Execute(const std::string& locconnectstring, const std::string& locsql,

@@ -6,6 +6,7 @@
 #include "platform/dao/Recordset.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,10 +29,16 @@ class KORLAData {
 public:
     // The path with its file name resolved without regard to case inside its folder.
     static std::string resolvePath(const std::string& path);
-    // Opens the database at the path, shared; throws the engine's error.
+    // Opens the database at the path, shared, waiting out (by the lock rule) the moments when
+    // another connection holds the file; throws the engine's error.
     static platform::dao::Database openDatabase(const std::string& path, bool readOnly);
 
-    // The statement as a dynaset on the database at the path, shared and writable. On failure
+    // Runs the step, again while it meets a lock or busy error and the shell's lock rule says to
+    // try again. Other errors go to the caller. False when the rule gave up.
+    static bool runWithLockRule(const std::function<void()>& step);
+
+    // The statement as a dynaset on the database at the path, shared and writable; a lock is
+    // waited out by the lock rule. On failure
     // "Cannot open database/recordset <path>/<statement>" is shown and nothing is opened.
     platform::dao::Recordset OpenRecordset(const std::string& locconnectstring, const std::string& locsql,
                                            const platform::dao::Params& params = {});

@@ -90,7 +90,9 @@ public:
 
     // Marks the case's row of the main table in use at the start of data entry: SCREENS (the
     // place of the screen set among the module's non-header sets), isinuse "*", abstraid and,
-    // when it is blank, abstdate (today, mm/dd/yyyy). Nothing for a view-only session.
+    // when it is blank, abstdate (today, mm/dd/yyyy). Nothing for a view-only session. Whether
+    // abstdate is blank is decided by the statement itself, not by a recordset read before it, so
+    // that a start never writes over a date another start has just written.
     bool UpdateCaseStart(const std::string& whoiam, const std::string& currentcase, const std::string& reabstraction,
                          bool gl_view_only, platform::dao::Database& gdbdiction, const std::string& module_id,
                          const std::string& locscreensetname, const std::string& locconnectionstring);

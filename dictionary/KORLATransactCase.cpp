@@ -100,14 +100,20 @@ std::string KORLATransact::CreateCase(bool warnifexists, bool warnbeforecreate, 
     };
 
     dao::Database db;
+    long existing = 0;
     try {
-        db = KORLAData::openDatabase(caseFile, false);
-        if (caseRowCount(db, module_id, currentcase, reabstraction) > 0) {
-            return exists();
+        if (!KORLAData::runWithLockRule([&] {
+                db = KORLAData::openDatabase(caseFile, false);
+                existing = caseRowCount(db, module_id, currentcase, reabstraction);
+            })) {
+            throw EngineError(1010, createCaseSource, createCaseText);
         }
-    } catch (const dao::DaoError& error) {
+    } catch (const std::exception&) {
         shell::VelMsg("Cannot open database/recordset " + caseFile + "/" + module_id, shell::vbOKOnly, "");
         throw EngineError(1010, createCaseSource, createCaseText);
+    }
+    if (existing > 0) {
+        return exists();
     }
     if (gl_view_only) {
         shell::VelMsg("Cannot create case. View only.", shell::vbOKOnly, "");

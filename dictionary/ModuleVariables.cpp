@@ -73,20 +73,24 @@ ModuleLayoutRows ModuleVariables::readLayoutRows(dao::Database& dictionary, cons
                             hasRows(dictionary, "SELECT indent FROM MULTVIEWS WHERE indent = -1", {});
     }
     if (rows.deriveTables) {
-        const auto query = namedDictionaryQuery(dictionary, "VIEWDERIVED", {lowerCase(moduleid)}, nullptr);
+        const auto query = namedDictionaryQuery(dictionary, "VIEWDERIVED", {lowerCase(moduleid)}, nullptr,
+                                                "MASTER.fieldname AS fieldname, MASTER.fieldlen AS fieldlen,"
+                                                " VIEWS.readonly AS readonly");
         dao::Recordset derive = dictionary.OpenRecordset(query->sql, dao::dbOpenSnapshot, query->params);
         for (; !derive.EOF_(); derive.MoveNext()) {
-            rows.derive.push_back(FieldRow{derive.Fields("MASTER.fieldname").Value().toString(), 0,
+            rows.derive.push_back(FieldRow{derive.Fields("fieldname").Value().toString(), 0,
                                            isStored(derive.Fields("fieldlen").Value()),
                                            derive.Fields("readonly").Value().toBool()});
         }
     }
 
     bool anyGrid = false;
-    const auto query = namedDictionaryQuery(dictionary, "MODULEFIELDS", {moduleid}, nullptr);
+    const auto query = namedDictionaryQuery(dictionary, "MODULEFIELDS", {moduleid}, nullptr,
+                                            "MASTER.fieldname AS fieldname, MASTER.edittype AS edittype,"
+                                            " MASTER.fieldlen AS fieldlen, VIEWS.readonly AS readonly");
     dao::Recordset fields = dictionary.OpenRecordset(query->sql, dao::dbOpenSnapshot, query->params);
     for (; !fields.EOF_(); fields.MoveNext()) {
-        FieldRow row{fields.Fields("MASTER.fieldname").Value().toString(),
+        FieldRow row{fields.Fields("fieldname").Value().toString(),
                      static_cast<std::int32_t>(fields.Fields("edittype").Value().toInteger()),
                      isStored(fields.Fields("fieldlen").Value()), fields.Fields("readonly").Value().toBool()};
         anyGrid = anyGrid || isGridEditType(row.edittype);
@@ -264,13 +268,17 @@ void ModuleVariables::BuildSkipRules(const EquationIndex& equations)
 void ModuleVariables::BuildRederiveLists(dao::Database& dictionary, const std::string& moduleid,
                                          const Collection& fields_collection)
 {
-    dao::Recordset master = dictionary.OpenRecordset("MASTER", dao::dbOpenTable);
-    master.setIndex("fieldname");
     dao::Recordset rules = dictionary.OpenRecordset(
         "SELECT equation, fieldname FROM EQUATIONS WHERE (eventtype = ? OR eventtype = ?)"
         " AND (screenname IS NULL OR screenname <> ?)",
         dao::dbOpenSnapshot, {"DERIVEIF", "DERIVALL", lowerCase(moduleid) + "deriv"});
+    // MASTER is opened once, for the first rule, and handed to the rule engine for every rule.
+    dao::Recordset master;
     for (; !rules.EOF_(); rules.MoveNext()) {
+        if (!master.isOpen()) {
+            master = dictionary.OpenRecordset("MASTER", dao::dbOpenTable);
+            master.setIndex("fieldname");
+        }
         const std::string derived = rules.Fields("fieldname").Value().toString();
         const std::string equation = rules.Fields("equation").Value().toString();
         for (const std::string& field : equationFields_.Get_Fields_In_Equation(equation, master)) {

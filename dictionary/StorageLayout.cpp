@@ -140,9 +140,17 @@ std::vector<Placement> placeModuleVariables(const std::string& moduleId, std::in
         }
     }
 
+    // QID comes first whatever its place on the screens; it is read-only as its first view says.
+    bool qidReadonly = false;
+    for (const FieldRow& row : rows.module) {
+        if (storageName(row.fieldname) == "QID") {
+            qidReadonly = row.readonly;
+            break;
+        }
+    }
     placer.forgetPlaced();
     placer.markPlaced("QID");
-    placer.add("QID", moduleId, false, false);
+    placer.add("QID", moduleId, false, qidReadonly);
     std::string table = moduleId;
     std::int32_t fill = 1; // QID
     std::int32_t split = 0;

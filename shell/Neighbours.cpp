@@ -6,13 +6,9 @@
 #include "shell/shareable.h"
 
 #include "platform/automation/Automation.h"
-#include "platform/automation/CaseFold.h"
-#include "platform/dao/Definitions.h"
 #include "platform/dao/Recordset.h"
 #include "platform/win/Folders.h"
 
-#include <algorithm>
-#include <map>
 #include <vector>
 
 namespace shell {
@@ -20,7 +16,7 @@ namespace shell {
 namespace automation = platform::automation;
 namespace dao = platform::dao;
 
-void register_library_classes()
+void registerLibraryClasses()
 {
     automation::ClassRegistry& classes = *shellState().Classes;
     classes.setLibraryFolder(shellState().AppPath);
@@ -43,49 +39,7 @@ void register_library_classes()
     }
 }
 
-bool BuildFieldTables(dao::Database& dictionary, dao::Database& data, std::int16_t /*tableWidth*/,
-                      const std::string& /*moduleName*/, std::int16_t& /*returned*/, const std::string& checkMode,
-                      bool /*flag*/)
-{
-    try {
-        if (read_system_tag().find("CHECKONPICKONE") != std::string::npos) {
-            shellState().PickOneCheckBoxes = true;
-        }
-        // Storage table -> the variables kept in it.
-        std::map<std::string, std::vector<std::string>> tables;
-        dao::Recordset master =
-            dictionary.OpenRecordset("SELECT fieldname, pcfile FROM MASTER ORDER BY id", dao::dbOpenSnapshot);
-        for (; !master.EOF_(); master.MoveNext()) {
-            const std::string table = trimBlanks(master.Fields("pcfile").Value().toString());
-            if (!table.empty()) {
-                tables[toUpperAscii(table)].push_back(trimBlanks(master.Fields("fieldname").Value().toString()));
-            }
-        }
-        if (tables.empty()) {
-            return false;
-        }
-        if (toUpperAscii(checkMode) != "Y") {
-            return true;
-        }
-        for (const auto& [table, variables] : tables) {
-            const dao::TableDef definition = data.TableDefs(table);
-            for (const std::string& variable : variables) {
-                const bool present =
-                    std::any_of(definition.fields.begin(), definition.fields.end(), [&variable](const dao::FieldDef& f) {
-                        return automation::equalsIgnoringCase(f.name, variable);
-                    });
-                if (!present) {
-                    return false;
-                }
-            }
-        }
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
-bool load_data_entry_engine(const std::string& definitionText)
+bool loadDataEntryEngine(const std::string& definitionText)
 {
     ShellState& state = shellState();
     try {
@@ -106,7 +60,7 @@ bool load_data_entry_engine(const std::string& definitionText)
     return true;
 }
 
-void release_data_entry_engine()
+void releaseDataEntryEngine()
 {
     ShellState& state = shellState();
     if (state.DataEntryEngine) {
@@ -119,7 +73,7 @@ void release_data_entry_engine()
     state.DataEntryEngine.reset();
 }
 
-bool load_record_layouts(const std::string& dictionaryPath)
+bool loadRecordLayouts(const std::string& dictionaryPath)
 {
     ShellState& state = shellState();
     try {
@@ -152,7 +106,7 @@ std::string ViewText(const std::string& textOrFile, const std::string& title, st
         text.erase(at, 1);
     }
     frmViewText viewer;
-    const bool dontShowBefore = read_system_tag().find("DONTSHOW;") != std::string::npos;
+    const bool dontShowBefore = readSystemTag().find("DONTSHOW;") != std::string::npos;
     viewer.showText(QString::fromStdString(text), QString::fromStdString(title), mode == 6, dontShowBefore);
     if (mode == 6) {
         set_system_flag("DONTSHOW;", viewer.dontShowChecked());

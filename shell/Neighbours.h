@@ -1,7 +1,7 @@
 #pragma once
 
 // What start-up and the main window need of subsystems that are not part of the shell: the
-// dictionary check, the data-entry engine, the record layouts and the text viewer. Each is
+// data-entry engine, the record layouts and the text viewer. Each is
 // reached through one function here, so that the subsystem's own form replaces it in one place.
 
 #include "platform/dao/Database.h"
@@ -17,25 +17,17 @@ inline constexpr const char* TARVOValidateClassId = "{6B123282-F5E4-48FF-BC8F-33
 
 // Registers the library classes the program creates, by their identities, with the state's
 // class registry (libraries load from the application folder).
-void register_library_classes();
-
-// Builds the map of the module's variables to their storage tables from the dictionary's MASTER;
-// check mode "Y" also checks that every variable is a column of its storage table in the data
-// database. False when building or checking failed. Sets PickOneCheckBoxes from the SYSTEM tag's
-// CHECKONPICKONE.
-bool BuildFieldTables(platform::dao::Database& dictionary, platform::dao::Database& data, std::int16_t tableWidth,
-                      const std::string& moduleName, std::int16_t& returned, const std::string& checkMode,
-                      bool flag);
+void registerLibraryClasses();
 
 // Creates the data-entry engine into the state and has it load module KESH from the definition
 // text; false when the engine cannot be created.
-bool load_data_entry_engine(const std::string& definitionText);
+bool loadDataEntryEngine(const std::string& definitionText);
 // Releases the engine's session objects and the engine.
-void release_data_entry_engine();
+void releaseDataEntryEngine();
 
 // Loads the three record layouts through the validation library into the state; false when the
 // library or its class cannot be created or loading failed.
-bool load_record_layouts(const std::string& dictionaryPath);
+bool loadRecordLayouts(const std::string& dictionaryPath);
 
 // Shows a text (mode 6: the text file named, with the "Don't show this to me again." box, which
 // adds or removes DONTSHOW; in the SYSTEM tag) modally in the text viewer; gives back its text.

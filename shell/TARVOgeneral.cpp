@@ -10,6 +10,7 @@
 #include "shell/cases.h"
 #include "shell/shareable.h"
 
+#include "dictionary/desgeneral.h"
 #include "platform/clock/Clock.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Recordset.h"
@@ -91,7 +92,8 @@ bool open_module()
             }
             ShellState& state = shellState();
             std::int16_t returned = 0;
-            if (!BuildFieldTables(state.DictionaryDb, state.DataDb, 250, "KESH", returned, "Y", false)) {
+            std::string mode = "Y";
+            if (!dictionary::BuildFieldTables(state.DictionaryDb, state.DataDb, 250, "KESH", returned, mode, false)) {
                 VelMsg(DictionaryCorruptedMessage, vbCritical, "");
                 return false;
             }
@@ -177,7 +179,8 @@ bool open_study_databases(const std::string& study, std::string& firstScreenSet,
         state.DictionaryDb = dao::OpenDatabase(foundDictionary);
         state.DataDb = dao::OpenDatabase(platform::win::resolveFileName(foundData + trimBlanks(study) + ".MDB"));
         std::int16_t returned = 0;
-        BuildFieldTables(state.DictionaryDb, state.DataDb, 250, study, returned, "", false);
+        std::string mode;
+        dictionary::BuildFieldTables(state.DictionaryDb, state.DataDb, 250, study, returned, mode, false);
         return true;
     } catch (const std::exception&) {
         failed = true;
@@ -189,7 +192,7 @@ void show_management_screen()
 {
     ShellState& state = shellState();
     try {
-        if (read_system_tag().find("DONTSHOW;") == std::string::npos) {
+        if (readSystemTag().find("DONTSHOW;") == std::string::npos) {
             ViewText(QualifyPath(state.AppPath) + "WHATSNEW.TXT", "What's New in QUILLET", 6, state.AppPath);
         }
     } catch (const std::exception&) {
@@ -210,7 +213,7 @@ void show_management_screen()
     window.focusSearchKind();
 }
 
-std::string reduced_user_tag(const std::string& tag)
+std::string reducedUserTag(const std::string& tag)
 {
     if (trimBlanks(tag).size() <= 2) {
         return tag;
@@ -240,7 +243,7 @@ bool update_employee(const std::string& userId, bool logOn, const std::string* n
             return;
         }
         if (logOn) {
-            const std::string tag = reduced_user_tag(row.Fields("tag").Value().toString());
+            const std::string tag = reducedUserTag(row.Fields("tag").Value().toString());
             const std::string location = row.Fields("location").Value().toString();
             row.Close();
             get_parameter_from_ini(0, "THISLOC");

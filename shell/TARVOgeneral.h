@@ -32,6 +32,6 @@ bool update_employee(const std::string& userId, bool logOn, const std::string* n
 
 // The highest right a tag holds, for a tag of more than two characters ("S;", "A;", "D;", "V;");
 // a shorter tag unchanged.
-std::string reduced_user_tag(const std::string& tag);
+std::string reducedUserTag(const std::string& tag);
 
 } // namespace shell

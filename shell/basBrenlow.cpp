@@ -190,9 +190,9 @@ void Main(const std::string& applicationFolder)
     state.CasesGridRow = 1;
 
     state.AppPath = QualifyPath(applicationFolder);
-    register_library_classes();
+    registerLibraryClasses();
     try {
-        load_data_entry_engine(read_text_file(platform::win::resolveFileName(state.AppPath + "dictionary.xml")));
+        loadDataEntryEngine(read_text_file(platform::win::resolveFileName(state.AppPath + "dictionary.xml")));
     } catch (const std::exception&) {
         // The engine is loaded again when data entry needs it.
     }
@@ -214,8 +214,8 @@ void Main(const std::string& applicationFolder)
         return;
     }
 
-    copy_installation_flags(read_system_tag(), *state.MySession);
-    load_record_layouts(platform::win::resolveFileName(state.AppPath + "KESHDICT.MDB"));
+    copyInstallationFlags(readSystemTag(), *state.MySession);
+    loadRecordLayouts(platform::win::resolveFileName(state.AppPath + "KESHDICT.MDB"));
     state.TrackedObjects = load_tracked_objects(state.DictionaryDb);
 
     loginWindow().show();

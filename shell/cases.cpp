@@ -167,7 +167,7 @@ void cases::cmdToolBar_Click(int index)
     exiting_ = true;
     update_employee(state.CurrentUserId, false);
     close_all_dbs();
-    release_data_entry_engine();
+    releaseDataEntryEngine();
     endProgram();
 }
 
@@ -175,9 +175,9 @@ void cases::mnutrack_Click()
 {
     frmtrack::load_form();
     // The engine reads the tracking set-up when it loads the module.
-    release_data_entry_engine();
+    releaseDataEntryEngine();
     try {
-        load_data_entry_engine(read_text_file(platform::win::resolveFileName(shellState().AppPath + "dictionary.xml")));
+        loadDataEntryEngine(read_text_file(platform::win::resolveFileName(shellState().AppPath + "dictionary.xml")));
     } catch (const std::exception&) {
         // Loaded again when data entry needs it.
     }

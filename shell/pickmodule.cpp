@@ -185,7 +185,7 @@ void pickmodule::chkspeak_Click()
     Speak(chkspeak->text().toStdString() +
           (checked ? " is checked. press space bar to uncheck" : " is unchecked. press space bar to check"));
     get_parameter_from_ini(1, "");
-    if (!write_ini_setting("SAPI", checked ? "YES" : "NO")) {
+    if (!writeIniSetting("SAPI", checked ? "YES" : "NO")) {
         VelMsg("Error writing to the KESH.INI File.", vbCritical, "");
     }
 }

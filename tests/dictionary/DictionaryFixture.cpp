@@ -87,31 +87,31 @@ void DictionaryFixture::screen(const std::string& set, const std::string& name, 
                {"tag", name + ";"}, {"parentscreen", parent}, {"subtab", !parent.empty()}});
 }
 
-void DictionaryFixture::field(const FieldSpec& spec)
+void DictionaryFixture::field(const TestField& described)
 {
-    if (std::find(fields_.begin(), fields_.end(), spec.name) != fields_.end()) {
+    if (std::find(fields_.begin(), fields_.end(), described.name) != fields_.end()) {
         return;
     }
-    fields_.push_back(spec.name);
+    fields_.push_back(described.name);
     insertRow(db_, "MASTER",
-              {{"fieldname", spec.name}, {"edittype", spec.edittype},
-               {"fieldlen", spec.fieldlen == 0 ? dao::Variant(dao::null) : dao::Variant(spec.fieldlen)},
-               {"Title", "Title of " + spec.name}, {"DefaultValue", spec.defaultValue}});
+              {{"fieldname", described.name}, {"edittype", described.edittype},
+               {"fieldlen", described.fieldlen == 0 ? dao::Variant(dao::null) : dao::Variant(described.fieldlen)},
+               {"Title", "Title of " + described.name}, {"DefaultValue", described.defaultValue}});
 }
 
-void DictionaryFixture::view(const std::string& screen, const FieldSpec& spec)
+void DictionaryFixture::view(const std::string& screen, const TestField& described)
 {
-    field(spec);
+    field(described);
     insertRow(db_, "VIEWS",
-              {{"screenname", screen}, {"order", ++viewOrder_}, {"fieldname", spec.name}, {"readonly", spec.readonly},
+              {{"screenname", screen}, {"order", ++viewOrder_}, {"fieldname", described.name}, {"readonly", described.readonly},
                {"indent", 0}});
 }
 
-void DictionaryFixture::gridColumn(const std::string& grid, const FieldSpec& spec, int indent)
+void DictionaryFixture::gridColumn(const std::string& grid, const TestField& described, int indent)
 {
-    field(spec);
+    field(described);
     insertRow(db_, "MULTVIEWS",
-              {{"parentfield", grid}, {"order", ++multOrder_}, {"fieldname", spec.name}, {"indent", indent},
+              {{"parentfield", grid}, {"order", ++multOrder_}, {"fieldname", described.name}, {"indent", indent},
                {"readonly", false}});
 }
 
@@ -128,11 +128,11 @@ void DictionaryFixture::equation(const std::string& id, const std::string& field
 void createStorageTable(dao::Database& db, const std::string& name, const std::vector<std::string>& columns,
                         bool uniqueCaseKey)
 {
-    std::vector<Column> specs;
+    std::vector<Column> described;
     for (const std::string& column : columns) {
-        specs.push_back({column});
+        described.push_back({column});
     }
-    dao::TableDef def = tableOf(name, specs);
+    dao::TableDef def = tableOf(name, described);
     if (uniqueCaseKey) {
         dao::IndexDef key = index("QID", {"QID", "REABSTRA"});
         key.unique = true;

@@ -10,7 +10,7 @@
 
 namespace dictionarytest {
 
-struct FieldSpec {
+struct TestField {
     std::string name;
     int edittype = 18;
     int fieldlen = 10; // 0: a heading, shown but not stored
@@ -31,9 +31,9 @@ public:
     void screenSet(const std::string& name, int order, bool header = false, const std::string& module = "KESH");
     void screen(const std::string& set, const std::string& name, int order, const std::string& parent = {});
     // The field in MASTER (once) and on the screen at the next view position.
-    void view(const std::string& screen, const FieldSpec& field);
-    void field(const FieldSpec& field);
-    void gridColumn(const std::string& grid, const FieldSpec& field, int indent = 0);
+    void view(const std::string& screen, const TestField& field);
+    void field(const TestField& field);
+    void gridColumn(const std::string& grid, const TestField& field, int indent = 0);
     void equation(const std::string& id, const std::string& field, const std::string& eventtype,
                   const std::string& action = {}, const std::string& equationText = {},
                   const std::string& screen = "allall", int order = 0);

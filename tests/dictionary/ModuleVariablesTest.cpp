@@ -1,9 +1,11 @@
 #include "DictionaryFixture.h"
+#include "KeshModule.h"
 #include "ScriptedEquationFields.h"
 #include "TestDatabases.h"
 #include "VariableDump.h"
 
 #include "dictionary/KorlaModuleObject.h"
+#include "dictionary/desgeneral.h"
 
 #include "platform/ui/Responder.h"
 
@@ -154,6 +156,28 @@ TEST(ModuleVariablesSplit, FillsMainTablesOf250AndGivesGridsTheirOwn)
     EXPECT_EQ(pcfile("GC2"), "KESHML1");
     EXPECT_EQ(fields->Count(), 304);
     EXPECT_EQ(fields->Item("V300").objectAs<ModuleVariable>()->ID, 304);
+
+    // A data store laid out so passes the storage-table check; one with the split a column off does not.
+    auto layOut = [&](const std::string& file, int mainVariables) {
+        dao::Database data = createDatabase(folder.path(file));
+        std::vector<std::string> main{"QID"};
+        std::vector<std::string> split{"QID", "REABSTRA"};
+        for (int i = 1; i <= 300; ++i) {
+            (i <= mainVariables ? main : split).push_back("V" + std::to_string(i));
+        }
+        createStorageTable(data, "KESH", main);
+        createStorageTable(data, "KESHS1", split);
+        createStorageTable(data, "KESHML1", {"QID", "REABSTRA", "MULTCNT", "GRID", "GC1", "GC2"});
+        return data;
+    };
+    dao::Database dictionary = dao::OpenDatabase(folder.path("KESHDICT.MDB"), false, true);
+    for (const auto& [file, mainVariables, agrees] :
+         std::vector<std::tuple<std::string, int, bool>>{{"GOOD.MDB", 249, true}, {"OFF.MDB", 250, false}}) {
+        dao::Database data = layOut(file, mainVariables);
+        std::int16_t returned = 0;
+        std::string mode = "Y";
+        EXPECT_EQ(BuildFieldTables(dictionary, data, 250, "KESH", returned, mode, false), agrees) << file;
+    }
 }
 
 TEST(ModuleVariablesSkips, CoverTheirRangeByPositionInLoadOrder)
@@ -214,6 +238,7 @@ TEST(ModuleVariablesSkips, StopAtARuleWhoseActionIsNoVariable)
     for (const char* name : {"A", "B", "C"}) {
         EXPECT_EQ(fields->Item(name).objectAs<ModuleVariable>()->skiprules, "") << name;
     }
+    EXPECT_NE(errorLog().find("Skip rule S1 names NOWHERE"), std::string::npos);
 }
 
 TEST(ModuleVariablesCompiled, ComeStraightFromTheCompiledColumns)

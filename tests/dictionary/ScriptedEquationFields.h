@@ -4,6 +4,8 @@
 
 #include "dictionary/EquationFields.h"
 
+#include "shell/shareable.h"
+
 #include <map>
 #include <string>
 #include <vector>
@@ -21,7 +23,7 @@ public:
     {
         asked.push_back(eqstrin);
         masterWasOpenOnItsIndex = locdrivtabl.isOpen() && locdrivtabl.Type() == platform::dao::dbOpenTable &&
-                                  locdrivtabl.Index() == "fieldname";
+                                  shell::toUpperAscii(locdrivtabl.Index()) == "FIELDNAME";
         const auto found = fields.find(eqstrin);
         return found == fields.end() ? std::vector<std::string>{} : found->second;
     }

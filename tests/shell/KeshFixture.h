@@ -19,21 +19,34 @@ namespace shell::test {
 inline constexpr const char* AdminId = "ADMIN";
 inline constexpr const char* AdminPassword = "pass1";
 
-// The one application object of a test program that shows windows.
-inline QApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "shell-tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
+// The one application object of a test program that shows windows: made before the first test
+// and gone after the last one, before the program's static objects are destroyed.
+class ApplicationEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "shell-tests";
+        static char* argv[] = {name, nullptr};
+        app_ = std::make_unique<QApplication>(argc, argv);
+    }
+    void TearDown() override
+    {
+        resetShellState();
+        app_.reset();
+    }
+
+private:
+    std::unique_ptr<QApplication> app_;
+};
+
+inline ::testing::Environment* const applicationEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
 
 class KeshFixture : public ShellTest {
 protected:
     KeshFixture()
     {
-        application();
         namespace fs = std::filesystem;
         fs::create_directories(appFolder());
         fs::create_directories(storeFolder());

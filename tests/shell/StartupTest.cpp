@@ -43,6 +43,26 @@ TEST_F(StartupTest, ReachesTheLoginWindowWithItsDatabasesFlagsAndTrackedObjects)
     EXPECT_TRUE(state().pickmodule->isVisible());
 }
 
+TEST_F(StartupTest, TheRecordLayoutsComeFromTheValidationLibrary)
+{
+    fs::copy_file(fs::path(QUILLET_BUILT_APP_DIR) / "libtarvovalidation.so", appFolder() + "libtarvovalidation.so");
+    Main(appFolder());
+    ASSERT_TRUE(state().TarvoVars);
+    ASSERT_TRUE(state().TarvoHeaderVars);
+    ASSERT_TRUE(state().TarvoTrailerVars);
+    EXPECT_GT(state().TarvoVars->Count(), 100);
+    EXPECT_TRUE(state().TarvoVars->Exists("REC_ID"));
+    EXPECT_TRUE(state().TarvoHeaderVars->Exists("FED_ID"));
+    EXPECT_GT(state().TarvoTrailerVars->Count(), 0);
+}
+
+TEST_F(StartupTest, WithoutTheValidationLibraryStartUpGoesOnWithoutLayouts)
+{
+    Main(appFolder());
+    EXPECT_FALSE(state().TarvoVars);
+    EXPECT_TRUE(state().pickmodule->isVisible());
+}
+
 TEST_F(StartupTest, AnEmptyRegisteredFolderMeansTheApplicationFolderWithoutAMessage)
 {
     for (const auto& name : {"KESH.MDB", "KESHTRACK.MDB", "KESHARCH.MDB"}) {
@@ -135,6 +155,19 @@ TEST_F(StartupTest, StartUpNeverEntersArchiveModeAndArchiveModeSwapsTheRoles)
     ASSERT_TRUE(open_module());
     EXPECT_EQ(fileOf(state().DataDb), "KESH.MDB");
     EXPECT_EQ(fileOf(state().ArchiveDb), "KESHARCH.MDB");
+}
+
+TEST_F(StartupTest, AnArchiveThatCannotBeOpenedInArchiveModeIsNamed)
+{
+    Main(appFolder());
+    state().MySession->ArchiveMode = true;
+    state().MySession->ArchiveDB = "GONE";
+    expectMessages(1);
+    EXPECT_FALSE(open_module());
+    ASSERT_EQ(boxes.shown().size(), 1U);
+    EXPECT_EQ(boxes.shown()[0].text,
+              "Cannot open " + storeFolder() + "GONE.MDB database. See your systems administrator.");
+    EXPECT_EQ(boxes.shown()[0].title, "QUILLET(3024)");
 }
 
 TEST_F(StartupTest, TheActiveArchiveRowNamesTheArchiveAndAMissingFolderFallsBackForThisRunOnly)
