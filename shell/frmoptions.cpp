@@ -638,7 +638,7 @@ void frmoptions::reject()
 void frmoptions::writeSetting(const char* key, const std::string& value)
 {
     get_parameter_from_ini(1, "");
-    if (!write_ini_setting(key, value)) {
+    if (!writeIniSetting(key, value)) {
         VelMsg(IniWriteFailedMessage, vbCritical, "");
     }
 }

@@ -31,7 +31,7 @@ protected:
         }
         writeFile(reader(), "#!/bin/sh\n");
         writeIni("[KESH]\nTHISLOC=Front\nPHONE=555-0100\nACROPATH=\nCOMPRESSION=NONE\nSAPI=NO\n");
-        copy_installation_flags(read_system_tag(), *shellState().MySession);
+        copyInstallationFlags(readSystemTag(), *shellState().MySession);
     }
 
     std::string reader() const { return folder() + "reader/" + PdfReaderProgramName; }
@@ -192,7 +192,7 @@ TEST_F(PreferencesWindowTest, OkStoresEveryStoreAndTheNextOpeningShowsIt)
     for (const auto& setting : settings) {
         EXPECT_EQ(ini(setting.key), setting.value) << setting.key;
     }
-    const std::string tag = read_system_tag();
+    const std::string tag = readSystemTag();
     for (const char* token : {"NOCOLORTABS;", "DISPWARN;", "NOINUSE;", "SILENT;", "ARCWARN;", "CHECKONPICKONE;",
                               "KESHARCSIZE:250;", "TRACKING;"}) {
         EXPECT_NE(tag.find(token), std::string::npos) << token << " in " << tag;
@@ -212,7 +212,7 @@ TEST_F(PreferencesWindowTest, OkStoresEveryStoreAndTheNextOpeningShowsIt)
     EXPECT_FALSE(shellState().ProgramEnded);
 
     // The next opening reads the installation flags from the tag as start-up does.
-    copy_installation_flags(read_system_tag(), *shellState().MySession);
+    copyInstallationFlags(readSystemTag(), *shellState().MySession);
     preferences([this](QDialog& window) {
         for (const char* box : {"cbnocolortabs", "CBWarn", "cbnoopeninuse", "cbsilent", "cbarcsize", "Option1(1)",
                                 "optCompress(1)"}) {
@@ -290,7 +290,7 @@ TEST_F(PreferencesWindowTest, TheFirstBadEntryStopsTheStoreOnItsTab)
         EXPECT_EQ(messagesSince(before), (std::vector<std::string>{c.message, "Cancel (and lose any changes) ? "}))
             << c.what;
         // The flags are stored before any check.
-        EXPECT_NE(read_system_tag().find("DISPWARN;"), std::string::npos) << c.what;
+        EXPECT_NE(readSystemTag().find("DISPWARN;"), std::string::npos) << c.what;
         if (c.lastStored != nullptr) {
             EXPECT_EQ(ini(c.lastStored), c.lastValue) << c.what;
         }
@@ -512,7 +512,7 @@ TEST_F(PreferencesWindowTest, InSpeechModeTheWindowIsArrangedAndSpeaks)
     });
     EXPECT_EQ(ini("SAPI"), "YES");
     // The pick-one choice that was loaded is stored.
-    EXPECT_NE(read_system_tag().find("CHECKONPICKONE;"), std::string::npos);
+    EXPECT_NE(readSystemTag().find("CHECKONPICKONE;"), std::string::npos);
     EXPECT_TRUE(shellState().PickOneCheckBoxes);
 }
 
