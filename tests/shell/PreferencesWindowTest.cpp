@@ -141,6 +141,18 @@ TEST_F(PreferencesWindowTest, OpeningShowsTheStoredSettingsOnTheFirstTab)
     EXPECT_TRUE(boxes.shown().empty());
 }
 
+TEST_F(PreferencesWindowTest, WithoutASettingsFileOpeningSaysPrintingIsDisabled)
+{
+    QFile::remove(QString::fromStdString(iniFolder() + "KESH.INI"));
+    expectMessages(1);
+    preferences([](QDialog& window) {
+        EXPECT_EQ(text(window, "txtAdobeFile"), QString());
+        click(window, "cmdOptions(1)");
+    });
+    EXPECT_EQ(shownTexts(), std::vector<std::string>{"Printing is currently disabled (the location of the Acrobat "
+                                                     "Reader must be specified by the Systems Administrator)."});
+}
+
 TEST_F(PreferencesWindowTest, OkStoresEveryStoreAndTheNextOpeningShowsIt)
 {
     preferences([this](QDialog& window) {
