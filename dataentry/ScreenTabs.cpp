@@ -184,7 +184,7 @@ std::int16_t Load_Module_Screens(const std::string& spec, dictionary::ModuleOpti
         dao::Recordset rows = external.OpenRecordset(query->sql, dao::dbOpenSnapshot, query->params);
         for (; !rows.EOF_(); rows.MoveNext()) {
             ExternalScreen screen{text(rows, "SCREENS.screensetname"), text(rows, "screenname"), text(rows, "tag"),
-                                  text(rows, "title")};
+                                  text(rows, "SCREENS.title")};
             if (toUpperAscii(trimBlanks(screen.set)) != headerSet) {
                 screens.push_back(std::move(screen));
             }

@@ -305,3 +305,90 @@ TEST_F(SmallScreenSet, ViewRecordsetsByKind)
     EXPECT_EQ(items.Count(), 0);
     EXPECT_FALSE(items.Exists("a"));
 }
+
+TEST_F(SmallScreenSet, ExternalTabsTakeTheScreensOfTheirModule)
+{
+    // Four outside modules, each with its own dictionary beside the application.
+    struct Outside {
+        const char* module;
+        std::vector<std::pair<std::string, std::string>> screens; // screen set, screen
+    };
+    const Outside modules[] = {
+        {"ONE", {{"ONESET", "SOLO"}}},
+        {"THR", {{"THRSET", "T1"}, {"THRSET", "T2"}, {"THRSET", "T3"}}},
+        {"TWO", {{"TWOA", "A1"}, {"TWOB", "B1"}}},
+        {"SEV", {{"SEVSET", "V1"}, {"SEVSET", "V2"}, {"SEVSET", "V3"}, {"SEVSET", "V4"}, {"SEVSET", "V5"},
+                 {"SEVSET", "V6"}, {"SEVSET", "V7"}}},
+    };
+    {
+        dao::Database registry = dao::OpenDatabase(folder + "FILES.MDB");
+        for (const Outside& m : modules) {
+            const std::string dict = std::string(m.module) + "DICT.MDB";
+            dictionarytest::insertRow(registry, "sampreas", {{"studyname", m.module}, {"dictionpath", dict}});
+            dictionarytest::DictionaryFixture d(folder + dict);
+            d.screenSet(std::string("HEAD") + m.module, 0, true, m.module);
+            d.screen(std::string("HEAD") + m.module, "HEADSCR", 1);
+            int setOrder = 0;
+            std::string lastSet;
+            int order = 0;
+            for (const auto& [set, screen] : m.screens) {
+                if (set != lastSet) {
+                    d.screenSet(set, ++setOrder, false, m.module);
+                    lastSet = set;
+                }
+                d.screen(set, screen, ++order);
+            }
+        }
+    }
+    build([](dictionarytest::DictionaryFixture& d) {
+        d.screenSet("HOST", 1);
+        d.screen("HOST", "X1", 1);
+        d.screen("HOST", "X2", 2);
+        d.screen("HOST", "X3", 3);
+        d.screen("HOST", "X4", 4);
+        d.screen("HOST", "X5", 5);
+    });
+    {
+        dao::Database db = dao::OpenDatabase(path);
+        const char* tags[] = {"EXTERNAL:ONE;", "EXTERNAL:THR", "EXTERNAL:TWO;", "EXTERNAL:SEV;", "EXTERNAL:NOP;"};
+        for (int i = 0; i < 5; ++i) {
+            db.Execute("UPDATE SCREENS SET tag = ? WHERE screenname = ?", {tags[i], "X" + std::to_string(i + 1)});
+        }
+    }
+    auto& s = dataEntryState();
+    TabStrip strip;
+    platform::ui::Responder silent;
+    Build_Screen_Tabs("HOST", *s.goptions, s.ScreenTabs, "q", "0", *s.fields_collection, folder, strip);
+    EXPECT_TRUE(silent.shown().empty());
+    ASSERT_EQ(strip.tabs.size(), 5u);
+    const TabRecord* tabs = s.ScreenTabs.data();
+
+    EXPECT_EQ(strip.tabs[0].caption, "Title of X1");
+    EXPECT_EQ(tabs[0].TabModuleId, "ONE");
+    EXPECT_EQ(tabs[0].TabScreenName, "solo");
+    EXPECT_EQ(tabs[0].SubTabScreenNames[1], "");
+
+    EXPECT_EQ(strip.tabs[1].caption, "Title of X2 --->");
+    EXPECT_EQ(tabs[1].TabSpec, "EXTERNAL:THR");
+    EXPECT_EQ(tabs[1].TabModuleId, "");
+    EXPECT_EQ(tabs[1].SubTabScreenNames[3], "t3");
+    EXPECT_EQ(tabs[1].SubTabModuleIds[1], "THR");
+    EXPECT_EQ(tabs[1].SubTabTitles[2], "Title of T2");
+
+    EXPECT_EQ(tabs[2].TabModuleId, "TWO");
+    EXPECT_EQ(tabs[2].TabWholeScreenset, -1);
+    EXPECT_EQ(tabs[2].TabScreensetName, "");
+
+    EXPECT_EQ(strip.tabs[3].caption, "Title of X4");
+    EXPECT_EQ(tabs[3].TabWholeScreenset, -1);
+    EXPECT_EQ(tabs[3].TabScreensetName, "SEVSET");
+    EXPECT_EQ(tabs[3].SubTabScreenNames[1], "");
+
+    // A module the registry does not know leaves a plain tab with its spec.
+    EXPECT_EQ(tabs[4].TabScreenName, "x5");
+    EXPECT_EQ(tabs[4].TabSpec, "EXTERNAL:NOP");
+    EXPECT_EQ(tabs[4].TabModuleId, "");
+    EXPECT_EQ(Load_Module_Screens("EXTERNAL:ONE", *s.goptions, s.ScreenTabs, maxMainTabs, "q", "0",
+                                  *s.fields_collection, folder),
+              0);
+}
