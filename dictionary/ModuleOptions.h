@@ -3,6 +3,7 @@
 #include "platform/automation/AutomationObject.h"
 #include "platform/automation/Collection.h"
 #include "platform/automation/Variant.h"
+#include "platform/dao/Recordset.h"
 
 #include <cstdint>
 #include <memory>
@@ -26,6 +27,25 @@ public:
     std::shared_ptr<platform::automation::Collection> xmlcol = std::make_shared<platform::automation::Collection>();
 
     const platform::automation::MemberTable& members() const override;
+};
+
+// What a module is loaded from: the registry database (or, without one, the five folders), the
+// module id, the application folder, the module definition text and the data store.
+struct ModuleLoadArguments {
+    std::string project_file_path;
+    std::string moduleid;
+    std::string apppath;
+    std::string dictionary_xml;
+    std::string datastore_file;
+    std::string datastore_path;
+    std::string datastore_external_file_extension;
+    std::string module_base;
+    // Used only when project_file_path is empty.
+    std::string medsPath;
+    std::string dictionpath;
+    std::string datastorepath;
+    std::string externalpath;
+    std::string employeepath;
 };
 
 // Everything the data-entry engine knows of the loaded module apart from its variables: folders
@@ -154,6 +174,15 @@ public:
     // The menus the module adds (section APIMenuAdded), items of class ModuleMenuItem.
     const std::shared_ptr<platform::automation::Collection>& ModuleMenus() const { return ModuleMenus_; }
 
+    // Fills the options from the registry row (or the folders given), the dictionary's SYSTEM row
+    // and MASTER table, and the module definition text. False, after its message, when the
+    // dictionary or the data file is missing.
+    bool LoadOptions(const ModuleLoadArguments& arguments);
+
+    // The members of the sections HelpIDs, ProgrammerInterfaces, MainWindowProperties,
+    // Preferences and APIMenuAdded of a module definition text; a missing section changes nothing.
+    void ReadXmlOptions(const std::string& xml);
+
     // Scans one level of a menu text into items of retarray, keyed by parentlevel followed by
     // each item's 0-based place among its siblings; child elements go into the item's xmlcol,
     // one level deeper. currentposition is 1-based and is left where this level ended.
@@ -161,6 +190,8 @@ public:
                                    platform::automation::Collection& retarray, const std::string& parentlevel);
 
 private:
+    void readSystemRow(platform::dao::Recordset& system);
+
     std::shared_ptr<platform::automation::Collection> ModuleMenus_ =
         std::make_shared<platform::automation::Collection>();
 };

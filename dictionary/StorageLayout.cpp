@@ -1,5 +1,7 @@
 #include "dictionary/StorageLayout.h"
 
+#include "dictionary/ListText.h"
+
 #include <cctype>
 #include <set>
 
@@ -138,9 +140,17 @@ std::vector<Placement> placeModuleVariables(const std::string& moduleId, std::in
         }
     }
 
+    // QID comes first whatever its place on the screens; it is read-only as its first view says.
+    bool qidReadonly = false;
+    for (const FieldRow& row : rows.module) {
+        if (storageName(row.fieldname) == "QID") {
+            qidReadonly = row.readonly;
+            break;
+        }
+    }
     placer.forgetPlaced();
     placer.markPlaced("QID");
-    placer.add("QID", moduleId, false, false);
+    placer.add("QID", moduleId, false, qidReadonly);
     std::string table = moduleId;
     std::int32_t fill = 1; // QID
     std::int32_t split = 0;
@@ -193,23 +203,11 @@ std::vector<Placement> placeModuleVariables(const std::string& moduleId, std::in
     return out;
 }
 
-bool listHolds(const std::string& list, const std::string& item)
-{
-    return (";" + list).find(";" + item + ";") != std::string::npos;
-}
-
-void appendTable(std::string& list, const std::string& table)
-{
-    if (!listHolds(list, table)) {
-        list += table + ";";
-    }
-}
-
 std::string tableList(const std::vector<Placement>& placements)
 {
     std::string list;
     for (const Placement& placement : placements) {
-        appendTable(list, placement.pcfile);
+        appendItem(list, placement.pcfile);
     }
     return list;
 }

@@ -73,10 +73,4 @@ std::vector<Placement> placeModuleVariables(const std::string& moduleId, std::in
 // The distinct tables of the placements in order of first use, each followed by ";".
 std::string tableList(const std::vector<Placement>& placements);
 
-// Appends table and ";" unless the list already holds it as an item.
-void appendTable(std::string& list, const std::string& table);
-
-// Whether a ";"-list holds the item (compared as written).
-bool listHolds(const std::string& list, const std::string& item);
-
 } // namespace dictionary

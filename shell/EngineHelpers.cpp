@@ -73,6 +73,11 @@ bool is_valid_date(const std::string& text)
     return platform::automation::Date::parse(text).has_value();
 }
 
+platform::win::ChildProcess run_program(const std::string& program, const std::vector<std::string>& arguments)
+{
+    return platform::win::ChildProcess::start(program, arguments);
+}
+
 std::string build_preferences_xml(bool noTabColors, bool hideAttestationMenu, const std::string& firstScreenTopElement,
                                   bool checkOnPickOne)
 {

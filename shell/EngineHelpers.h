@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/win/Process.h"
+
 #include <string>
+#include <vector>
 
 namespace shell {
 
@@ -26,6 +29,11 @@ std::string strip_cdata(const std::string& text);
 
 // True for a text that the system's one date parser accepts (platform::automation::Date::parse).
 bool is_valid_date(const std::string& text);
+
+// Starts another program by its path with an argument vector (no shell, no inherited handles)
+// and does not wait for it. The result owns the running program; started() is false when it could
+// not be started.
+platform::win::ChildProcess run_program(const std::string& program, const std::vector<std::string>& arguments);
 
 // The preferences text handed to data entry when an assessment is opened.
 std::string build_preferences_xml(bool noTabColors, bool hideAttestationMenu, const std::string& firstScreenTopElement,

@@ -130,7 +130,7 @@ bool get_parameter_from_ini(std::int16_t mode, std::string_view keyword)
     }
 }
 
-bool write_ini_setting(std::string_view key, std::string_view value)
+bool writeIniSetting(std::string_view key, std::string_view value)
 {
     const std::string file = settingsFile();
     return !file.empty() && platform::win::writePrivateProfileString(SettingsSection, key, value, file);
@@ -169,7 +169,7 @@ void set_system_number(const std::string& prefix, std::int32_t number)
     });
 }
 
-std::string read_system_tag()
+std::string readSystemTag()
 {
     try {
         platform::dao::Recordset system = shellState().DictionaryDb.OpenRecordset("SYSTEM", platform::dao::dbOpenTable);
@@ -179,7 +179,7 @@ std::string read_system_tag()
     }
 }
 
-std::int32_t system_number(const std::string& tag, const std::string& prefix, std::int32_t fallback)
+std::int32_t systemNumber(const std::string& tag, const std::string& prefix, std::int32_t fallback)
 {
     const std::size_t at = tag.find(prefix);
     if (at == std::string::npos) {
@@ -200,7 +200,7 @@ std::int32_t system_number(const std::string& tag, const std::string& prefix, st
     return number;
 }
 
-void copy_installation_flags(const std::string& tag, clsSession& session)
+void copyInstallationFlags(const std::string& tag, clsSession& session)
 {
     const auto has = [&tag](std::string_view token) { return tag.find(token) != std::string::npos; };
     session.DisplayAssessmentWarnings = has("DISPWARN");
@@ -210,7 +210,7 @@ void copy_installation_flags(const std::string& tag, clsSession& session)
     session.ShowColorTabs = !has("NOCOLORTABS");
     session.UserOpenInUseAssessment = !has("NOINUSE");
     session.WarnIfArchiveSizeExceeded = has("ARCWARN");
-    session.ArchiveSize = system_number(tag, "KESHARCSIZE:", 1000);
+    session.ArchiveSize = systemNumber(tag, "KESHARCSIZE:", 1000);
 }
 
 } // namespace shell

@@ -28,7 +28,7 @@ std::string settingsFolder();
 bool get_parameter_from_ini(std::int16_t mode, std::string_view keyword);
 
 // Writes one key of section [KESH] of KESH.INI in the settings folder; false when it failed.
-bool write_ini_setting(std::string_view key, std::string_view value);
+bool writeIniSetting(std::string_view key, std::string_view value);
 
 // The diagnostic user id of report_error (key DIAGUSER); empty when not set.
 std::string diagnosticUserId();
@@ -39,12 +39,12 @@ void set_system_flag(const std::string& token, bool on);
 void set_system_number(const std::string& prefix, std::int32_t number);
 
 // The tag of the first SYSTEM row of the open dictionary; empty when it cannot be read.
-std::string read_system_tag();
+std::string readSystemTag();
 
 // Copies the installation flags of a SYSTEM tag into the session.
-void copy_installation_flags(const std::string& tag, clsSession& session);
+void copyInstallationFlags(const std::string& tag, clsSession& session);
 
 // The number after prefix up to the next ";": fallback without the prefix, 0 without the ";".
-std::int32_t system_number(const std::string& tag, const std::string& prefix, std::int32_t fallback);
+std::int32_t systemNumber(const std::string& tag, const std::string& prefix, std::int32_t fallback);
 
 } // namespace shell

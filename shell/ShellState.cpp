@@ -1,6 +1,11 @@
 #include "shell/ShellState.h"
 
+#include <QWidget>
+
 namespace shell {
+
+ShellState::ShellState() = default;
+ShellState::~ShellState() = default;
 
 namespace {
 

@@ -13,6 +13,8 @@
 #include <memory>
 #include <string>
 
+class QWidget;
+
 namespace shell {
 
 // The process-wide state of a deliverable: one of each per run. Start-up and the login fill it,
@@ -57,14 +59,24 @@ struct ShellState {
     // The lines of the program's text reports; element 0 is always an empty line.
     ReportLineArray ReportLines{ReportLine{}};
 
+    // The program's windows, made when first needed: the login window and the main window.
+    std::unique_ptr<QWidget> pickmodule;
+    std::unique_ptr<QWidget> cases;
+
     // Set once the program has been told to end; no further step runs.
     bool ProgramEnded = false;
+
+    ShellState();
+    ~ShellState();
+    ShellState(const ShellState&) = delete;
+    ShellState& operator=(const ShellState&) = delete;
 };
 
 // The state of this deliverable.
 ShellState& shellState();
 
-// Replaces the state by a fresh one (closing nothing: callers close their databases first).
+// Replaces the state by a fresh one (closing nothing: callers close their databases first). The
+// windows go with it, so it is called while the application object still lives.
 void resetShellState();
 
 } // namespace shell

@@ -1,5 +1,7 @@
 #include "shell/clsSession.h"
 
+#include "platform/clock/Clock.h"
+
 #include <QDateTime>
 
 #include <type_traits>
@@ -10,7 +12,7 @@ namespace {
 
 platform::automation::Date now()
 {
-    const QDateTime moment = QDateTime::currentDateTime();
+    const QDateTime moment = platform::clock::now();
     const QDate day = moment.date();
     const QTime time = moment.time();
     return platform::automation::Date::fromCalendar(day.year(), day.month(), day.day(), time.hour(), time.minute(),

@@ -1,13 +1,18 @@
+#include "shell/ShellState.h"
+#include "shell/basBrenlow.h"
+
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Quillet"));
-    window.setCentralWidget(new QLabel(QStringLiteral("Quillet"), &window));
-    window.show();
-    return QApplication::exec();
+    QApplication::setQuitOnLastWindowClosed(false);
+    shell::Main();
+    int status = 0;
+    if (!shell::shellState().ProgramEnded) {
+        status = QApplication::exec();
+    }
+    // The windows go before the application object.
+    shell::resetShellState();
+    return status;
 }

@@ -2,6 +2,7 @@
 
 #include "shell/Failure.h"
 #include "shell/basGeneral.h"
+#include "shell/frmViewText.h"
 
 #include "platform/dao/Database.h"
 #include "platform/dao/Definitions.h"
@@ -354,6 +355,52 @@ bool lookup_zip_code(platform::dao::Database& database, const std::string& zipCo
         city = row.Fields("City").Value().toString();
         state = row.Fields("State").Value().toString();
         county = row.Fields("County").Value().toString();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+} // namespace shell
+
+namespace shell {
+
+bool show_field_help(const FieldHelpContext& context, const std::string& name, std::int16_t mode,
+                     std::string& helpText, const std::string& screenSet)
+{
+    try {
+        platform::dao::Database dictionary = context.dictionary;
+        std::string help;
+        std::string title;
+        const std::string upperName = toUpperAscii(name);
+        if (upperName.rfind("TAB", 0) == 0) {
+            const std::string screen = upperName.size() > 3 ? upperName.substr(3, 10) : std::string();
+            platform::dao::Recordset row = dictionary.OpenRecordset(
+                "SELECT * FROM SCREENS WHERE screensetname = ? AND screenname = ? ORDER BY \"order\"",
+                platform::dao::dbOpenSnapshot, {platform::dao::Variant(screenSet), platform::dao::Variant(screen)});
+            if (row.EOF_()) {
+                return false;
+            }
+            help = row.Fields("help").Value().toString();
+            title = "Help for screen " + row.Fields("FieldTitle").Value().toString();
+        } else {
+            platform::dao::Recordset row =
+                dictionary.OpenRecordset("SELECT help, fieldname, fieldtitle FROM master WHERE fieldname = ?",
+                                         platform::dao::dbOpenSnapshot, {platform::dao::Variant(upperName)});
+            if (row.EOF_()) {
+                return false;
+            }
+            help = row.Fields("help").Value().toString();
+            title = "Help for variable (" + toUpperAscii(row.Fields("fieldname").Value().toString()) + ") :" +
+                    row.Fields("fieldtitle").Value().toString();
+        }
+        if (mode == 99) {
+            helpText = help;
+            return true;
+        }
+        // The module's WinHelp file has no viewer here: the dictionary's own help text is shown.
+        frmViewText viewer;
+        viewer.showText(QString::fromStdString(help), QString::fromStdString(title), false, false);
         return true;
     } catch (const std::exception&) {
         return false;

@@ -3,14 +3,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dao/Database.h"
+
 #include <cstdint>
 #include <vector>
 
 class QWidget;
 
-namespace platform::dao {
-class Database;
-}
 
 namespace shell {
 
@@ -113,5 +112,19 @@ bool field_exists(const std::string& fieldName, const std::string& tableName, pl
 // values untouched, for an empty code, no row or a failure.
 bool lookup_zip_code(platform::dao::Database& database, const std::string& zipCode, std::string& city,
                      std::string& state, std::string& county);
+
+// The dictionary the lookup windows were last opened with: field help is read from there.
+struct FieldHelpContext {
+    platform::dao::Database dictionary;
+    std::string dictionaryPath;
+    std::string moduleId;
+};
+
+// The help of a dictionary item, or of a screen for a name beginning with "TAB" (its characters
+// 4 to 13 are the screen's name in the screen set). Mode 99 gives the text back through helpText
+// and shows nothing; any other mode shows it in the text viewer under its title. True when the
+// item or screen has a help row.
+bool show_field_help(const FieldHelpContext& context, const std::string& name, std::int16_t mode,
+                     std::string& helpText, const std::string& screenSet);
 
 } // namespace shell

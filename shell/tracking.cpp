@@ -127,7 +127,7 @@ std::optional<PreparedEvent> prepareEvent(std::int16_t eventNumber, const std::s
     }
     prepared.params.emplace_back(eventNumber);
     prepared.params.emplace_back(trimBlanks(userId));
-    prepared.params.emplace_back(tracking_date_text());
+    prepared.params.emplace_back(trackingDateText());
     prepared.params.push_back(trimBlanks(data).empty() ? dao::Variant(dao::null) : dao::Variant(data));
     for (const std::string& value : values) {
         prepared.params.emplace_back(value);
@@ -195,7 +195,7 @@ void InsertEvent(std::int16_t eventNumber, const std::string& keyValues, const s
     }
 }
 
-std::string tracking_date_text()
+std::string trackingDateText()
 {
     return platform::clock::now().toString(QStringLiteral("MM/dd/yyyy hh:mm:ss AP")).toStdString();
 }

@@ -30,6 +30,6 @@ void InsertEvent(std::int16_t eventNumber, const std::string& keyValues, const s
                  platform::dao::Database& tracking, const std::string& userId);
 
 // The present moment as tracking records write it: "mm/dd/yyyy hh:mm:ss AM".
-std::string tracking_date_text();
+std::string trackingDateText();
 
 } // namespace shell

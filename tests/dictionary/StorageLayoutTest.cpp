@@ -1,3 +1,4 @@
+#include "dictionary/ListText.h"
 #include "dictionary/StorageLayout.h"
 
 #include <gtest/gtest.h>
@@ -207,11 +208,13 @@ TEST(PlaceModuleVariables, DerivedGridColumnsGoToTheirDeriveTableAfterAGap)
 TEST(TableLists, HoldWholeItemsOnly)
 {
     std::string list;
-    appendTable(list, "KESHS1");
-    appendTable(list, "KESH");
-    appendTable(list, "KESHS1");
+    appendItem(list, "KESHS1");
+    appendItem(list, "KESH");
+    appendItem(list, "KESHS1");
     EXPECT_EQ(list, "KESHS1;KESH;");
     EXPECT_TRUE(listHolds(list, "KESH"));
     EXPECT_FALSE(listHolds(list, "ESH"));
     EXPECT_FALSE(listHolds(list, "S1"));
+    EXPECT_EQ(listItems("A;B;;C"), (std::vector<std::string>{"A", "B", ""}));
+    EXPECT_TRUE(listItems("").empty());
 }

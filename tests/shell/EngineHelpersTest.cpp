@@ -58,6 +58,16 @@ TEST(EngineHelpers, ConnectionPathIgnoresConnection)
     EXPECT_EQ(shell::connection_path(std::string("anything"), std::string("/data/")), std::string("/data/"));
 }
 
+TEST(EngineHelpers, RunProgramStartsWithoutWaiting)
+{
+    auto running = shell::run_program("/bin/sh", {"-c", "exit 3"});
+    ASSERT_TRUE(running.started());
+    const auto result = running.waitFor(std::chrono::seconds(10));
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->exitCode, 3);
+    EXPECT_FALSE(shell::run_program("/nonexistent/reader", {}).started());
+}
+
 TEST(EngineHelpers, PreferencesTextWithAllFlagsOff)
 {
     EXPECT_EQ(shell::build_preferences_xml(false, false, std::string(), false),

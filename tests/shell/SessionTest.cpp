@@ -1,6 +1,7 @@
 #include "shell/clsSession.h"
 
 #include "platform/automation/Automation.h"
+#include "platform/clock/FixedClock.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +9,9 @@ namespace {
 
 TEST(Session, ConstantsAndInitialValues)
 {
+    platform::clock::FixedClock clock(QDateTime(QDate(2007, 11, 5), QTime(8, 30, 15)));
     const shell::clsSession session;
-    EXPECT_GE(session.start.year(), 2024);
+    EXPECT_EQ(session.start, *platform::automation::Date::fromCalendar(2007, 11, 5, 8, 30, 15));
     EXPECT_EQ(session.SoftwareName, std::string("QUILLET"));
     EXPECT_EQ(session.SoftwareEXE, std::string("KESH"));
     EXPECT_EQ(session.SoftwareVersion, std::string("1.7"));

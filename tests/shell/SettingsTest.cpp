@@ -107,21 +107,21 @@ TEST_F(SettingsTest, WriteAndDiagnosticUser)
 {
     EXPECT_EQ(diagnosticUserId(), "");
     ASSERT_TRUE(get_parameter_from_ini(1, ""));
-    EXPECT_TRUE(write_ini_setting("DIAGUSER", " abc "));
+    EXPECT_TRUE(writeIniSetting("DIAGUSER", " abc "));
     EXPECT_EQ(diagnosticUserId(), "abc");
 }
 
 TEST(InstallationFlags, TokensOfTheTag)
 {
     clsSession session;
-    copy_installation_flags("KESHARCSIZE:500;TRACKING;", session);
+    copyInstallationFlags("KESHARCSIZE:500;TRACKING;", session);
     EXPECT_EQ(session.ArchiveSize, 500);
     EXPECT_TRUE(session.TrackingEnabled);
     EXPECT_TRUE(session.ShowColorTabs);
     EXPECT_TRUE(session.UserOpenInUseAssessment);
     EXPECT_FALSE(session.DisplayAssessmentWarnings);
 
-    copy_installation_flags("DISPWARN;NEXTASMT;SILENT;NOCOLORTABS;NOINUSE;ARCWARN;", session);
+    copyInstallationFlags("DISPWARN;NEXTASMT;SILENT;NOCOLORTABS;NOINUSE;ARCWARN;", session);
     EXPECT_EQ(session.ArchiveSize, 1000);
     EXPECT_FALSE(session.TrackingEnabled);
     EXPECT_TRUE(session.DisplayAssessmentWarnings);
@@ -131,7 +131,7 @@ TEST(InstallationFlags, TokensOfTheTag)
     EXPECT_FALSE(session.UserOpenInUseAssessment);
     EXPECT_TRUE(session.WarnIfArchiveSizeExceeded);
 
-    copy_installation_flags("TRACKING;KESHARCSIZE:750", session);
+    copyInstallationFlags("TRACKING;KESHARCSIZE:750", session);
     EXPECT_EQ(session.ArchiveSize, 0);
 }
 
@@ -162,21 +162,21 @@ TEST_F(SystemTagTest, FlagsAreAddedOnceAndRemovedWithTheirSemicolon)
     setTag("DISPWARN;TRACKING;");
     set_system_flag("SILENT;", true);
     set_system_flag("SILENT;", true);
-    EXPECT_EQ(read_system_tag(), "DISPWARN;TRACKING;SILENT;");
+    EXPECT_EQ(readSystemTag(), "DISPWARN;TRACKING;SILENT;");
     set_system_flag("TRACKING;", false);
-    EXPECT_EQ(read_system_tag(), "DISPWARN;SILENT;");
+    EXPECT_EQ(readSystemTag(), "DISPWARN;SILENT;");
     set_system_flag("NOINUSE;", false);
-    EXPECT_EQ(read_system_tag(), "DISPWARN;SILENT;");
+    EXPECT_EQ(readSystemTag(), "DISPWARN;SILENT;");
 }
 
 TEST_F(SystemTagTest, NumberTokenMovesToTheEnd)
 {
     setTag("DISPWARN;KESHARCSIZE:1000;SILENT;");
     set_system_number("KESHARCSIZE:", 250);
-    EXPECT_EQ(read_system_tag(), "DISPWARN;SILENT;KESHARCSIZE:250;");
+    EXPECT_EQ(readSystemTag(), "DISPWARN;SILENT;KESHARCSIZE:250;");
     setTag("DISPWARN;");
     set_system_number("KESHARCSIZE:", 9);
-    EXPECT_EQ(read_system_tag(), "DISPWARN;KESHARCSIZE:9;");
+    EXPECT_EQ(readSystemTag(), "DISPWARN;KESHARCSIZE:9;");
 }
 
 TEST_F(SystemTagTest, LockedRowLeavesTheTagAsItWas)
@@ -187,7 +187,7 @@ TEST_F(SystemTagTest, LockedRowLeavesTheTagAsItWas)
     other.Execute("UPDATE SYSTEM SET modulename = 'KESH'");
     set_system_flag("SILENT;", true);
     other.Rollback();
-    EXPECT_EQ(read_system_tag(), "DISPWARN;");
+    EXPECT_EQ(readSystemTag(), "DISPWARN;");
 }
 
 } // namespace

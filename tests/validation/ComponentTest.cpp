@@ -46,13 +46,17 @@ TEST_F(ComponentTest, ChecksARecordThroughTheLoadedLibrary)
                                   pa::StringArray{"earlier"}, pa::StringArray{"E"}};
     const pa::Variant result = pa::Invoke(*easy, "EasyTARVOErrorCheck", args);
     EXPECT_TRUE(result.isEmpty());
-    EXPECT_EQ(args[5].stringArray(), (pa::StringArray{"earlier", "ERROR:The value is out of range. (07) (A.Item A)"}));
-    EXPECT_EQ(args[6].stringArray(), (pa::StringArray{"E", "ERROR"}));
+    // The small layout lacks the items of the record rules: the check ends after the field checks
+    // and the silenced failure comes back as a finding.
+    const std::string rulesCannotRun = "ERROR:Invalid procedure call or argument";
+    EXPECT_EQ(args[5].stringArray(),
+              (pa::StringArray{"earlier", "ERROR:The value is out of range. (07) (A.Item A)", rulesCannotRun}));
+    EXPECT_EQ(args[6].stringArray(), (pa::StringArray{"E", "ERROR", "ERROR"}));
 
     std::vector<pa::Variant> good{Dictionary::recordLine("B2", "01"), folder.path().string(), "", true, true,
                                   pa::StringArray{}, pa::StringArray{}};
     pa::Invoke(*easy, "easytarvoerrorcheck", good);
-    EXPECT_TRUE(good[5].stringArray().empty());
+    EXPECT_EQ(good[5].stringArray(), pa::StringArray{rulesCannotRun});
 }
 
 TEST_F(ComponentTest, ChecksAFileIntoAListing)

@@ -121,6 +121,10 @@ struct EasyResult {
     StringArray types;
 };
 
+// The small layout lacks the items that the record rules name: an assessment record's check ends
+// after its field checks, and the silenced failure is reported as a finding.
+const std::string rulesCannotRun = "ERROR:Invalid procedure call or argument";
+
 EasyResult easyCheck(const std::string& data, const std::string& folder, bool version2 = false, bool skipHeader = false,
                      StringArray texts = {}, StringArray types = {})
 {
@@ -139,10 +143,10 @@ EasyResult easyCheck(const std::string& data, const std::string& folder, bool ve
 
 TEST_F(ValidationClassesTest, EasyCheckOfEachKindOfLine)
 {
-    EXPECT_EQ(easyCheck(Dictionary::recordLine("B2", "01"), dictionaryFolder()).texts, StringArray{});
+    EXPECT_EQ(easyCheck(Dictionary::recordLine("B2", "01"), dictionaryFolder()).texts, StringArray{rulesCannotRun});
     const EasyResult record = easyCheck(Dictionary::recordLine("B2", "09"), dictionaryFolder());
-    EXPECT_EQ(record.texts, StringArray{"ERROR:The value is out of range. (09) (A.Item A)"});
-    EXPECT_EQ(record.types, StringArray{"ERROR"});
+    EXPECT_EQ(record.texts, (StringArray{"ERROR:The value is out of range. (09) (A.Item A)", rulesCannotRun}));
+    EXPECT_EQ(record.types, (StringArray{"ERROR", "ERROR"}));
     EXPECT_EQ(easyCheck(Dictionary::headerLine("20050230"), dictionaryFolder()).texts,
               StringArray{"ERROR:FILE_DT The value at 3(20050230) must be a valid date."});
     EXPECT_EQ(easyCheck(Dictionary::trailerLine("000009"), dictionaryFolder()).texts, StringArray{})
@@ -172,8 +176,9 @@ TEST_F(ValidationClassesTest, EasyCheckAppendsAfterWhatTheArraysHeld)
     const EasyResult result = easyCheck(record, dictionaryFolder(), false, false, {"one", "two"}, {"1", "2"});
     EXPECT_EQ(result.texts, (StringArray{"one", "two", "ERROR:The Data End character must be '%'.",
                                          "ERROR:The value is out of range. (09) (A.Item A)",
-                                         "ERROR:The value is out of range. (#) (DATA_END.Item DATA_END)"}));
-    EXPECT_EQ(result.types, (StringArray{"1", "2", "ERROR", "ERROR", "ERROR"}));
+                                         "ERROR:The value is out of range. (#) (DATA_END.Item DATA_END)",
+                                         rulesCannotRun}));
+    EXPECT_EQ(result.types, (StringArray{"1", "2", "ERROR", "ERROR", "ERROR", "ERROR"}));
 }
 
 TEST_F(ValidationClassesTest, EasyCheckReportsALayoutThatDidNotLoad)
@@ -189,8 +194,8 @@ TEST_F(ValidationClassesTest, EasyCheckByName)
     std::vector<pa::Variant> args{Dictionary::recordLine("B2", "09"), dictionaryFolder(), "", true, true,
                                   StringArray{}, pa::Variant()};
     pa::Invoke(*easy, "EasyTARVOErrorCheck", args);
-    EXPECT_EQ(args[5].stringArray(), StringArray{"ERROR:The value is out of range. (09) (A.Item A)"});
-    EXPECT_EQ(args[6].stringArray(), StringArray{"ERROR"});
+    EXPECT_EQ(args[5].stringArray(), (StringArray{"ERROR:The value is out of range. (09) (A.Item A)", rulesCannotRun}));
+    EXPECT_EQ(args[6].stringArray(), (StringArray{"ERROR", "ERROR"}));
 }
 
 // The speech setting is read afresh by the members, from KESH.INI in the settings folder.

@@ -1,0 +1,117 @@
+#include "shell/Neighbours.h"
+
+#include "shell/Settings.h"
+#include "shell/ShellState.h"
+#include "shell/frmViewText.h"
+#include "shell/shareable.h"
+
+#include "platform/automation/Automation.h"
+#include "platform/dao/Recordset.h"
+#include "platform/win/Folders.h"
+
+#include <vector>
+
+namespace shell {
+
+namespace automation = platform::automation;
+namespace dao = platform::dao;
+
+void registerLibraryClasses()
+{
+    automation::ClassRegistry& classes = *shellState().Classes;
+    classes.setLibraryFolder(shellState().AppPath);
+    const struct {
+        const char* progId;
+        const char* classId;
+        const char* library;
+    } known[] = {
+        {"tarvovalidation.TARVOValidate", TARVOValidateClassId, "tarvovalidation"},
+        {"tarvovalidation.EasyValidate", "{2CD72ADD-D431-4728-A806-BD08DA0F3533}", "tarvovalidation"},
+        {"tarvovalidation.clsError", "{AFDB37BD-1574-4CFC-966D-538CA28990BD}", "tarvovalidation"},
+        {"tarvoreport.QUILLETReport", "{2B37FC1E-1636-4A64-B3F9-15D1D08BF58D}", "tarvoreport"},
+        {"tarvoprint.TARVOPrint", "{EB56DE55-FDE7-4698-A141-04A01A3AEC06}", "tarvoprint"},
+        {"tarvocmg.TARVOCMG", "{FAA42C90-B18F-4CBC-8564-618527681D1B}", "tarvocmg"},
+    };
+    for (const auto& entry : known) {
+        if (!classes.isRegistered(entry.classId)) {
+            classes.registerLibraryClass({entry.progId, entry.classId}, entry.library);
+        }
+    }
+}
+
+bool loadDataEntryEngine(const std::string& definitionText)
+{
+    ShellState& state = shellState();
+    try {
+        state.DataEntryEngine = state.Classes->CreateObject(DataEntryEngineProgId);
+    } catch (const std::exception&) {
+        state.DataEntryEngine.reset();
+        return false;
+    }
+    try {
+        std::vector<automation::Variant> args{
+            automation::Variant(state.AppPath), automation::Variant("KESH"), automation::Variant(state.AppPath),
+            automation::Variant(definitionText), automation::Variant(true), automation::Variant(""),
+            automation::Variant(""), automation::Variant(""), automation::Variant("KESH")};
+        automation::Invoke(*state.DataEntryEngine, "ModuleLoad", args);
+    } catch (const std::exception&) {
+        // The engine keeps what it could load; its result is not tested.
+    }
+    return true;
+}
+
+void releaseDataEntryEngine()
+{
+    ShellState& state = shellState();
+    if (state.DataEntryEngine) {
+        try {
+            automation::Invoke(*state.DataEntryEngine, "TerminateClasss");
+        } catch (const std::exception&) {
+            // Releasing goes on whatever the engine says.
+        }
+    }
+    state.DataEntryEngine.reset();
+}
+
+bool loadRecordLayouts(const std::string& dictionaryPath)
+{
+    ShellState& state = shellState();
+    try {
+        const auto validate = state.Classes->CreateObject(TARVOValidateClassId);
+        std::vector<automation::Variant> args{automation::Variant(dictionaryPath), automation::Variant("")};
+        automation::Invoke(*validate, "LoadCollections", args);
+        state.TarvoVars = automation::GetProperty(*validate, "TARVOVars").toCollection();
+        state.TarvoHeaderVars = automation::GetProperty(*validate, "HeaderVars").toCollection();
+        state.TarvoTrailerVars = automation::GetProperty(*validate, "TrailerVars").toCollection();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+std::string ViewText(const std::string& textOrFile, const std::string& title, std::int16_t mode,
+                     const std::string& /*appPath*/)
+{
+    const bool fromFile = mode == 3 || mode == 6;
+    std::string text = textOrFile;
+    if (fromFile) {
+        try {
+            text = read_text_file(platform::win::resolveFileName(textOrFile));
+        } catch (const std::exception&) {
+            return std::string();
+        }
+    }
+    // The viewer shows lines, not the CR LF pairs of the file.
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 1)) {
+        text.erase(at, 1);
+    }
+    frmViewText viewer;
+    const bool dontShowBefore = readSystemTag().find("DONTSHOW;") != std::string::npos;
+    viewer.showText(QString::fromStdString(text), QString::fromStdString(title), mode == 6, dontShowBefore);
+    if (mode == 6) {
+        set_system_flag("DONTSHOW;", viewer.dontShowChecked());
+    }
+    return viewer.text().toStdString();
+}
+
+} // namespace shell

@@ -1,0 +1,37 @@
+#pragma once
+
+// What start-up and the main window need of subsystems that are not part of the shell: the
+// data-entry engine, the record layouts and the text viewer. Each is
+// reached through one function here, so that the subsystem's own form replaces it in one place.
+
+#include "platform/dao/Database.h"
+
+#include <cstdint>
+#include <string>
+
+namespace shell {
+
+// Class identities the program binds to.
+inline constexpr const char* DataEntryEngineProgId = "kesh32.korla_dataentry";
+inline constexpr const char* TARVOValidateClassId = "{6B123282-F5E4-48FF-BC8F-3317F2926839}";
+
+// Registers the library classes the program creates, by their identities, with the state's
+// class registry (libraries load from the application folder).
+void registerLibraryClasses();
+
+// Creates the data-entry engine into the state and has it load module KESH from the definition
+// text; false when the engine cannot be created.
+bool loadDataEntryEngine(const std::string& definitionText);
+// Releases the engine's session objects and the engine.
+void releaseDataEntryEngine();
+
+// Loads the three record layouts through the validation library into the state; false when the
+// library or its class cannot be created or loading failed.
+bool loadRecordLayouts(const std::string& dictionaryPath);
+
+// Shows a text (mode 6: the text file named, with the "Don't show this to me again." box, which
+// adds or removes DONTSHOW; in the SYSTEM tag) modally in the text viewer; gives back its text.
+std::string ViewText(const std::string& textOrFile, const std::string& title, std::int16_t mode,
+                     const std::string& appPath);
+
+} // namespace shell

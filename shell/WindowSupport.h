@@ -1,0 +1,46 @@
+#pragma once
+
+// Small routines the administration windows share: captions from the string table, control
+// names, the key preview, and texts as the spoken prompts build them.
+
+#include <QString>
+
+#include <initializer_list>
+#include <string>
+
+class QObject;
+class QWidget;
+
+namespace shell {
+
+// The numbered text, or the designed caption when the table has none.
+QString captionText(int id, const char* designed);
+
+// The caption as it is spoken: without its "&" accelerator marks.
+std::string withoutAmpersands(const QString& caption);
+
+// Every occurrence of from replaced by to.
+std::string replaceAll(std::string text, const std::string& from, const std::string& to);
+
+struct NamedWidget {
+    QWidget* widget;
+    const char* name;
+};
+// Gives each control its name.
+void nameControls(std::initializer_list<NamedWidget> controls);
+
+// Keys seen by the window first: the filter watches the window and every control in it.
+void installKeyPreview(QWidget& window, QObject& filter);
+
+// The text of a Qt string as UTF-8.
+inline std::string toStd(const QString& text)
+{
+    return text.toStdString();
+}
+
+inline QString toQt(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+} // namespace shell

@@ -1,0 +1,238 @@
+#include "KeshFixture.h"
+
+#include "shell/Settings.h"
+#include "shell/basBrenlow.h"
+#include "shell/cases.h"
+#include "shell/pickmodule.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace shell::test {
+namespace {
+
+using platform::ui::Answer;
+
+constexpr const char* FacilityMessage =
+    "Please enter facility information before adding patients and assessments.  Use the Maintain Facility Database "
+    "item from the Administration menu on the QUILLET Management Screen.";
+
+class LoginWindowTest : public KeshFixture {
+protected:
+    LoginWindowTest()
+    {
+        writeIni("[KESH]\nTHISLOC=Front desk\n");
+        Main(appFolder());
+        set_system_flag("DONTSHOW;", true);
+        login().activateWindow();
+        QApplication::setActiveWindow(&login());
+    }
+
+    pickmodule& login() { return loginWindow(); }
+    template <class T>
+    T* control(QWidget& window, const char* name)
+    {
+        T* found = window.findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    QLineEdit* userBox() { return control<QLineEdit>(login(), "txtUserName"); }
+    QLineEdit* passwordBox() { return control<QLineEdit>(login(), "txtPassword"); }
+
+    void type(const char* id, const char* password)
+    {
+        QTest::keyClicks(userBox(), QString::fromLatin1(id));
+        QTest::keyClicks(passwordBox(), QString::fromLatin1(password));
+    }
+};
+
+TEST_F(LoginWindowTest, ShowsItsCaptions)
+{
+    EXPECT_TRUE(login().isVisible());
+    EXPECT_EQ(login().windowTitle(), QStringLiteral("QUILLET Login"));
+    EXPECT_EQ(control<QPushButton>(login(), "cmdLoad")->text(), QStringLiteral("OK"));
+    EXPECT_EQ(control<QPushButton>(login(), "cmdExit")->text(), QStringLiteral("Exit"));
+    EXPECT_EQ(control<QLabel>(login(), "lblUserName")->text(), QStringLiteral("User ID:"));
+    EXPECT_EQ(control<QLabel>(login(), "lblPassword")->text(), QStringLiteral("Password:"));
+    EXPECT_EQ(control<QLabel>(login(), "lblVersion")->text(), QStringLiteral("Version 1.7"));
+    EXPECT_EQ(control<QLabel>(login(), "Label1")->text(), QStringLiteral("Tarvo Quillet"));
+    EXPECT_EQ(passwordBox()->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(control<QCheckBox>(login(), "chkspeak")->isHidden());
+}
+
+TEST_F(LoginWindowTest, EnterInThePasswordBoxLogsOnAndOpensTheMainWindow)
+{
+    expectMessages(1);
+    type("admin", "PASS1");
+    QTest::keyClick(passwordBox(), Qt::Key_Return);
+    EXPECT_EQ(shownTexts(), std::vector<std::string>{FacilityMessage});
+    EXPECT_FALSE(login().isVisible());
+    ASSERT_TRUE(shellState().cases);
+    EXPECT_TRUE(mainWindow().isVisible());
+    EXPECT_EQ(mainWindow().windowTitle(), QStringLiteral("QUILLET Management"));
+    EXPECT_EQ(shellState().CurrentUserId, AdminId);
+    EXPECT_EQ(userColumn(AdminId, "ison"), "*");
+    EXPECT_EQ(userColumn(AdminId, "location"), "Front desk");
+}
+
+TEST_F(LoginWindowTest, EmptyBoxesAreRefusedWithTheFocusWhereTheUserMustAct)
+{
+    expectMessages(2);
+    QTest::mouseClick(control<QPushButton>(login(), "cmdLoad"), Qt::LeftButton);
+    EXPECT_EQ(login().focusWidget(), userBox());
+    QTest::keyClicks(userBox(), QStringLiteral("ADMIN"));
+    QTest::mouseClick(control<QPushButton>(login(), "cmdLoad"), Qt::LeftButton);
+    EXPECT_EQ(login().focusWidget(), passwordBox());
+    EXPECT_EQ(shownTexts(), (std::vector<std::string>{"Please enter a user name.", "Please enter a password."}));
+    EXPECT_EQ(boxes.shown()[0].title, "Warning");
+    EXPECT_TRUE(login().isVisible());
+    EXPECT_EQ(userColumn(AdminId, "ison"), "");
+}
+
+TEST_F(LoginWindowTest, LogOffShowsTheLoginWithCancelAndCancelEndsTheProgram)
+{
+    expectMessages(1);
+    type("ADMIN", "pass1");
+    QTest::mouseClick(control<QPushButton>(login(), "cmdLoad"), Qt::LeftButton);
+    ASSERT_TRUE(mainWindow().isVisible());
+
+    QTest::mouseClick(control<QPushButton>(mainWindow(), "cmdToolBar(0)"), Qt::LeftButton);
+    EXPECT_FALSE(mainWindow().isVisible());
+    EXPECT_TRUE(login().isVisible());
+    EXPECT_EQ(control<QPushButton>(login(), "cmdExit")->text(), QStringLiteral("Cancel"));
+    EXPECT_TRUE(userBox()->text().isEmpty());
+    EXPECT_TRUE(passwordBox()->text().isEmpty());
+    EXPECT_EQ(userColumn(AdminId, "ison"), " ");
+
+    QTest::mouseClick(control<QPushButton>(login(), "cmdExit"), Qt::LeftButton);
+    EXPECT_TRUE(shellState().ProgramEnded);
+    EXPECT_FALSE(shellState().DataDb.isOpen());
+    EXPECT_EQ(userColumn(AdminId, "ison"), " ");
+}
+
+TEST_F(LoginWindowTest, ExitFromTheMainWindowLogsOffAndClosesTheDatabases)
+{
+    expectMessages(1);
+    type("ADMIN", "pass1");
+    QTest::keyClick(passwordBox(), Qt::Key_Enter);
+    QTest::mouseClick(control<QPushButton>(mainWindow(), "cmdToolBar(3)"), Qt::LeftButton);
+    EXPECT_TRUE(shellState().ProgramEnded);
+    EXPECT_FALSE(mainWindow().isVisible());
+    for (platform::dao::Database* db : {&shellState().DictionaryDb, &shellState().TrackingDb, &shellState().DataDb,
+                                        &shellState().ArchiveDb}) {
+        EXPECT_FALSE(db->isOpen());
+    }
+    EXPECT_EQ(userColumn(AdminId, "ison"), " ");
+}
+
+TEST_F(LoginWindowTest, ABackupFolderThatIsTheApplicationFolderIsRefusedAtExit)
+{
+    writeIni("[KESH]\nBACKUPPATH=" + appFolder() + "\n");
+    expectMessages(2);
+    type("ADMIN", "pass1");
+    QTest::keyClick(passwordBox(), Qt::Key_Return);
+    QTest::mouseClick(control<QPushButton>(mainWindow(), "cmdToolBar(3)"), Qt::LeftButton);
+    EXPECT_EQ(shownTexts().back(),
+              "The databases cannot be backed up because the application path and backup path are the same.");
+    EXPECT_FALSE(shellState().ProgramEnded);
+    EXPECT_TRUE(mainWindow().isVisible());
+}
+
+TEST_F(LoginWindowTest, WhatsNewIsShownUntilTheUserTicksDontShow)
+{
+    set_system_flag("DONTSHOW;", false);
+    QString title;
+    QString firstLine;
+    QTimer::singleShot(0, [&] {
+        QWidget* viewer = QApplication::activeModalWidget();
+        if (viewer == nullptr) {
+            return;
+        }
+        title = viewer->windowTitle();
+        firstLine = viewer->findChild<QPlainTextEdit*>(QStringLiteral("txtView"))->toPlainText().section(u'\n', 0, 0);
+        QTest::mouseClick(viewer->findChild<QCheckBox*>(QStringLiteral("chkDontShow")), Qt::LeftButton);
+        QTest::mouseClick(viewer->findChild<QPushButton*>(QStringLiteral("cmdClose")), Qt::LeftButton);
+    });
+    expectMessages(1);
+    type("ADMIN", "pass1");
+    QTest::keyClick(passwordBox(), Qt::Key_Return);
+    EXPECT_EQ(title, QStringLiteral("What's New in QUILLET"));
+    EXPECT_EQ(firstLine, QStringLiteral("QUILLET 1.7 - What's New"));
+    EXPECT_NE(readSystemTag().find("DONTSHOW;"), std::string::npos);
+    EXPECT_TRUE(mainWindow().isVisible());
+}
+
+TEST_F(LoginWindowTest, WithoutTheSettingsFileTheMainWindowSaysPrintingIsDisabledOnce)
+{
+    QFile::remove(QString::fromStdString(iniFolder() + "KESH.INI"));
+    expectMessages(2);
+    type("ADMIN", "pass1");
+    QTest::keyClick(passwordBox(), Qt::Key_Return);
+    EXPECT_EQ(shownTexts(), (std::vector<std::string>{"Printing is currently disabled (the location of the Acrobat "
+                                                      "Reader must be specified by the Systems Administrator).",
+                                                      FacilityMessage}));
+}
+
+TEST_F(LoginWindowTest, TheSpeechBoxTurnsSpeakingOnAndStoresIt)
+{
+    auto* speak = control<QCheckBox>(login(), "chkspeak");
+    QTest::mouseClick(speak, Qt::LeftButton);
+    EXPECT_EQ(shellState().SpeechEnabled, -1);
+    EXPECT_EQ(voices.spokenTexts().back(),
+              "Visually Impaired: Turn on speaking feature is checked. press space bar to uncheck");
+    EXPECT_NE(readFile(iniFolder() + "KESH.INI").find("SAPI=YES"), std::string::npos);
+
+    voices.clear();
+    userBox()->clearFocus();
+    userBox()->setFocus();
+    EXPECT_EQ(voices.spokenTexts(),
+              std::vector<std::string>{"Enter User I D:, tarvo Quillet, Version 1.7, software produced by Ostrel"});
+    voices.clear();
+    passwordBox()->setFocus();
+    EXPECT_EQ(voices.spokenTexts(), std::vector<std::string>{"Enter Password: and press enter key to continue"});
+
+    boxes.answer(Answer::Ok);
+    QTest::keyClick(passwordBox(), Qt::Key_F1);
+    EXPECT_EQ(shownTexts().back().rfind("The help file is available at " + appFolder() + "keshhelp32.hlp.", 0), 0U);
+
+    QTest::mouseClick(speak, Qt::LeftButton);
+    EXPECT_EQ(shellState().SpeechEnabled, 0);
+    EXPECT_NE(readFile(iniFolder() + "KESH.INI").find("SAPI=NO"), std::string::npos);
+}
+
+TEST_F(LoginWindowTest, ADataStoreGoneSinceStartUpEndsTheProgramWhenNotInTheApplicationFolder)
+{
+    shellState().MySession->datastorepath = folder() + "nowhere/";
+    expectMessages(1);
+    type("ADMIN", "pass1");
+    QTest::keyClick(passwordBox(), Qt::Key_Return);
+    EXPECT_EQ(shownTexts(), std::vector<std::string>{"The KESH database could not be found in the specified path  (" +
+                                                     folder() + "nowhere/kesh.mdb) or the application path."});
+    EXPECT_TRUE(shellState().ProgramEnded);
+}
+
+TEST_F(LoginWindowTest, ADataStoreFoundInTheApplicationFolderIsUsedOnYes)
+{
+    std::filesystem::copy_file(storeFolder() + "KESH.MDB", appFolder() + "KESH.MDB");
+    shellState().MySession->datastorepath = folder() + "nowhere/";
+    boxes.answer(Answer::Yes);
+    expectMessages(1);
+    type("ADMIN", "pass1");
+    QTest::keyClick(passwordBox(), Qt::Key_Return);
+    EXPECT_EQ(boxes.shown().at(0).title, "Warning");
+    EXPECT_EQ(boxes.shown().at(0).buttons, platform::ui::Buttons::YesNo);
+    EXPECT_EQ(shellState().MySession->datastorepath, appFolder());
+    EXPECT_TRUE(mainWindow().isVisible());
+    auto registry = platform::dao::OpenDatabase(appFolder() + "FILES.MDB");
+    auto row = registry.OpenRecordset("SELECT datastorpath FROM sampreas WHERE studyname = 'KESH'",
+                                      platform::dao::dbOpenSnapshot);
+    EXPECT_EQ(row.Fields("datastorpath").Value().toString(), "");
+}
+
+} // namespace
+} // namespace shell::test

@@ -1,0 +1,201 @@
+#include "validation/DateRules.h"
+
+#include "platform/automation/Variant.h"
+#include "platform/clock/Clock.h"
+#include "validation/DateChecks.h"
+#include "validation/ItemRuleTable.h"
+
+#include <array>
+#include <cstdio>
+
+namespace validation {
+
+namespace {
+
+using rules::RuleItems;
+
+enum class Dated { Birth, Admission, Reference, Onset, Discharge, Break1, Break2, Break3, Break4, Break5, Break6, Today };
+
+struct DateSource {
+    std::string_view location; // empty for today
+    std::string_view label;
+};
+
+constexpr std::array<DateSource, 12> sources{{
+    {"6", "6 - Birth Date"},
+    {"12", "12 - Admission Date"},
+    {"13", "13 - Assessment Reference Date"},
+    {"23", "23 - Date of Onset"},
+    {"40", "40 - Discharge Date"},
+    {"43A", "43A - Program Interruption Date 1"},
+    {"43B", "43B - Program Interruption Date 2"},
+    {"43C", "43C - Program Interruption Date 3"},
+    {"43D", "43D - Program Interruption Date 4"},
+    {"43E", "43E - Program Interruption Date 5"},
+    {"43F", "43F - Program Interruption Date 6"},
+    {"", "Now"},
+}};
+
+constexpr const DateSource& sourceOf(Dated date)
+{
+    return sources[static_cast<std::size_t>(date)];
+}
+
+enum class Kind {
+    Order,            // second date <op> first date
+    BirthYearLimit,   // no more than 140 years before this year
+    AdmissionYearLimit, // not before 1980
+    DayWindow,        // the reference date two days after admission, a warning under show_warn
+};
+
+// A row of the table. The year limits name only their date.
+struct DateRule {
+    Kind kind;
+    Dated first;
+    std::string_view op = {};
+    Dated second = Dated::Birth;
+};
+
+constexpr DateRule order(Dated first, std::string_view op, Dated second)
+{
+    return {Kind::Order, first, op, second};
+}
+
+using enum Dated;
+
+constexpr std::array dateRules{
+    order(Birth, ">", Admission),
+    order(Birth, ">", Reference),
+    order(Birth, ">", Discharge),
+    order(Birth, ">", Break1),
+    order(Birth, ">", Break2),
+    order(Birth, ">", Break3),
+    order(Birth, ">", Break4),
+    order(Birth, ">", Break5),
+    order(Birth, ">", Break6),
+    order(Birth, ">", Today),
+    DateRule{Kind::BirthYearLimit, Birth},
+    order(Admission, ">=", Reference),
+    order(Admission, "<=", Onset),
+    order(Admission, ">=", Discharge),
+    order(Admission, ">=", Break1),
+    order(Admission, ">=", Break2),
+    order(Admission, ">=", Break3),
+    order(Admission, ">=", Break4),
+    order(Admission, ">=", Break5),
+    order(Admission, ">=", Break6),
+    order(Admission, ">=", Today),
+    DateRule{Kind::AdmissionYearLimit, Admission},
+    order(Reference, ">=", Discharge),
+    order(Reference, ">=", Today),
+    DateRule{Kind::DayWindow, Admission, "", Reference},
+    order(Onset, ">=", Discharge),
+    order(Onset, ">=", Break1),
+    order(Onset, ">=", Break2),
+    order(Onset, ">=", Break3),
+    order(Onset, ">=", Break4),
+    order(Onset, ">=", Break5),
+    order(Onset, ">=", Break6),
+    order(Onset, ">=", Today),
+    order(Discharge, "<=", Break1),
+    order(Discharge, "<=", Break2),
+    order(Discharge, "<=", Break3),
+    order(Discharge, "<=", Break4),
+    order(Discharge, "<=", Break5),
+    order(Discharge, "<=", Break6),
+    order(Discharge, ">=", Today),
+};
+
+// Today as the system date text, MM/DD/YYYY.
+std::string todayText()
+{
+    const QDate today = platform::clock::today();
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d/%02d/%04d", today.month(), today.day(), today.year());
+    return text;
+}
+
+// The number the first four characters of a date begin with: its year, or 0 when they hold none.
+double yearOf(std::string_view date)
+{
+    return platform::automation::leadingNumber(text::left(date, 4));
+}
+
+class DateRuleRun {
+public:
+    explicit DateRuleRun(RecordRuleContext& context)
+        : context_(context)
+        , items_(context.layout)
+        , birthDate_(workingBirthDate(items_.value(sourceOf(Birth).location)))
+    {
+    }
+
+    void run(const DateRule& rule)
+    {
+        switch (rule.kind) {
+        case Kind::Order:
+            CheckDateOrder(sourceOf(rule.first).label, sourceOf(rule.second).label, valueOf(rule.first),
+                           valueOf(rule.second), context_.errors, rule.op, 0);
+            break;
+        case Kind::BirthYearLimit:
+            if (!birthDate_.empty() && yearOf(birthDate_) < platform::clock::today().year() - 140) {
+                rules::addItemError(context_, items_.item(sourceOf(Birth).location),
+                                    "The value cannot be more than 140 years in the past.");
+            }
+            break;
+        case Kind::AdmissionYearLimit: {
+            const std::string_view location = sourceOf(rule.first).location;
+            if (!items_.blank(location) && yearOf(items_.value(location)) < 1980) {
+                rules::addItemError(context_, items_.item(location), "The value cannot be earlier than 1980.");
+            }
+            break;
+        }
+        case Kind::DayWindow:
+            if (context_.show_warn) {
+                CheckDateWindow(sourceOf(rule.first).label, sourceOf(rule.second).label, valueOf(rule.first),
+                                valueOf(rule.second), context_.errors, 2, "");
+            }
+            break;
+        }
+    }
+
+private:
+    // The value a date passes: the working birth date, today read now, or the item's trimmed data.
+    std::string valueOf(Dated date)
+    {
+        if (date == Birth) {
+            return birthDate_;
+        }
+        if (date == Today) {
+            return todayText();
+        }
+        return std::string(items_.value(sourceOf(date).location));
+    }
+
+    RecordRuleContext& context_;
+    RuleItems items_;
+    const std::string birthDate_;
+};
+
+} // namespace
+
+std::string workingBirthDate(std::string_view birthDate)
+{
+    std::string date(birthDate);
+    if (date.size() == 4) {
+        date += "0101";
+    } else if (date.size() == 6) {
+        date += "01";
+    }
+    return date;
+}
+
+void runDateRules(RecordRuleContext& context)
+{
+    DateRuleRun run(context);
+    for (const DateRule& rule : dateRules) {
+        run.run(rule);
+    }
+}
+
+} // namespace validation
