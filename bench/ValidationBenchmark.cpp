@@ -3,6 +3,7 @@
 // same file line by line, and the building and splitting of one record.
 
 #include "data/tool/DataBuild.h"
+#include "validation/FieldChecks.h"
 #include "validation/LayoutView.h"
 #include "validation/RecordCheck.h"
 #include "validation/RecordFormat.h"
@@ -207,6 +208,23 @@ void BM_CheckRecord(benchmark::State& state)
     state.counters["findings"] = findings; // 0: the generated records are clean
 }
 BENCHMARK(BM_CheckRecord)->Unit(benchmark::kMicrosecond);
+
+// The record check without its item and date rules: split, skip marks and field checks.
+void BM_FieldChecks(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    validation::LayoutView layout(f.layouts.TARVOVars);
+    const std::string line = f.record.substr(0, validation::RecordLineWidth);
+    for (auto _ : state) {
+        Collection errors;
+        validation::SplitRecordIntoFields(line, layout, false);
+        validation::MarkSkippedFields(layout, line, true);
+        validation::CheckFieldValues(layout, errors, true, false);
+        benchmark::DoNotOptimize(errors.Count());
+    }
+    state.counters["records/s"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_FieldChecks)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
