@@ -3,6 +3,7 @@
 // same file line by line, and the building and splitting of one record.
 
 #include "data/tool/DataBuild.h"
+#include "validation/FieldChecks.h"
 #include "validation/LayoutView.h"
 #include "validation/RecordCheck.h"
 #include "validation/RecordFormat.h"
@@ -34,12 +35,12 @@ std::map<std::string, std::string> assessmentRow(int number)
         {"REC_ID", "B2"}, {"CORR_NUM", "00"}, {"KESH1B", "140123"}, {"STATE_CD", "IL"}, {"SFTW_ID", "987654320"},
         {"SFT_VER", "17"}, {"VERSION_CD1", "1.0A"}, {"FAC_ID", "QUILLET01"}, {"VERSION_CD2", "1.01A"},
         {"KESH1A", "Quillet Rehabilitation Center"}, {"KESH2", "123456789A"}, {"KESH4", "Ann"}, {"KESH5A", "Ames"},
-        {"KESH6", "02/15/1940"}, {"KESH7", "123456789"}, {"KESH8", "2"}, {"KESH9", "100000"}, {"KESH10", "02"},
+        {"KESH6", "02/15/1940"}, {"KESH7", "123454321"}, {"KESH8", "2"}, {"KESH9", "100000"}, {"KESH10", "02"},
         {"KESH11", "62701"}, {"KESH12", "03/01/2005"}, {"KESH13", "03/03/2005"}, {"KESH14", "1"}, {"KESH15", "01"},
         {"KESH16", "01"}, {"KESH17", "2"}, {"KESH18", "05"}, {"KESH20A", "02"}, {"KESH21A", "0001.1;"},
         {"KESH22", "436."}, {"KESH23", "02/25/2005"}, {"KESH24A", "401.9"}, {"KESH21D", "0001.1;"},
         {"KESH52AA", "00"}, {"KESH52AD", "00"}, {"KESH40", "03/20/2005"}, {"KESH44A", "01"}, {"KESH44B", "1"},
-        {"KESH45", "2"}, {"CMG", "A0101"}, {"CMG_VER", "2.00"}};
+        {"KESH45", "2"}, {"KESH33A", "5"}, {"KESH33D", "5"}, {"CMG", "A0101"}, {"CMG_VER", "2.00"}};
     row["KESH7"] = std::to_string(100'000'000 + number);
     return row;
 }
@@ -197,14 +198,33 @@ void BM_CheckRecord(benchmark::State& state)
     Fixture& f = fixture();
     validation::LayoutView layout(f.layouts.TARVOVars);
     const std::string line = f.record.substr(0, validation::RecordLineWidth);
+    std::int32_t findings = 0;
     for (auto _ : state) {
         Collection errors;
         validation::CheckAssessmentRecord(line, layout, errors, true, true, true, true, false);
+        findings = errors.Count();
+    }
+    state.counters["records/s"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["findings"] = findings; // 0: the generated records are clean
+}
+BENCHMARK(BM_CheckRecord)->Unit(benchmark::kMicrosecond);
+
+// The record check without its item and date rules: split, skip marks and field checks.
+void BM_FieldChecks(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    validation::LayoutView layout(f.layouts.TARVOVars);
+    const std::string line = f.record.substr(0, validation::RecordLineWidth);
+    for (auto _ : state) {
+        Collection errors;
+        validation::SplitRecordIntoFields(line, layout, false);
+        validation::MarkSkippedFields(layout, line, true);
+        validation::CheckFieldValues(layout, errors, true, false);
         benchmark::DoNotOptimize(errors.Count());
     }
     state.counters["records/s"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_CheckRecord)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FieldChecks)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

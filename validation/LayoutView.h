@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace validation {
@@ -63,7 +62,21 @@ private:
         std::optional<FieldTraits> traits;
     };
     std::vector<Entry> byPosition_;
-    std::unordered_map<std::string, std::shared_ptr<clsTARVOVar>> byKey_;
+    // The items found by key so far, in an open-addressing table: keys are compared as the
+    // collection compares them, without making a folded copy of the key, since the rules of a
+    // record look up hundreds of items.
+    struct KeySlot {
+        std::size_t hash = 0;
+        std::string key;
+        clsTARVOVar* item = nullptr; // empty slot when null
+    };
+    static std::size_t hashOf(std::string_view key) noexcept;
+    KeySlot* slotFor(std::string_view key, std::size_t hash) noexcept;
+    void remember(std::string_view key, std::size_t hash, std::shared_ptr<clsTARVOVar> item);
+
+    std::vector<KeySlot> byKey_;
+    std::size_t keysRemembered_ = 0;
+    std::vector<std::shared_ptr<clsTARVOVar>> keptByKey_; // keeps the items found by key alive
 };
 
 } // namespace validation
