@@ -175,6 +175,7 @@ bool OpenModule_Case(std::int16_t loadmodule, std::int16_t createcase, std::int1
 
         const dictionary::ModuleOptions& opened = *s.goptions;
         const std::string dataFile = shell::QualifyPath(opened.path_data) + opened.data_file;
+        ++s.CaseReadings;
         if (!transact.GetModuleDatabases_Tables(opened.module_id, s.SessionQid.toStringOrEmpty(),
                                                 s.SessionReabstra.toStringOrEmpty(), opened.MedicationDatabase,
                                                 opened.path_data, opened.path_diction, opened.path_meds, s.gdbdiction,
@@ -224,6 +225,7 @@ bool OpenModule_Case(std::int16_t loadmodule, std::int16_t createcase, std::int1
 
 void Requery_Case_Recordsets()
 {
+    ++dataEntryState().CaseReadings;
     for (dao::Recordset& recordset : dataEntryState().ado_rs) {
         try {
             recordset.Requery();

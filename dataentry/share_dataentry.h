@@ -63,6 +63,10 @@ struct share_dataentry {
     // The rule engine's reading of equations, which a reload of the module needs for its
     // re-derive lists; without it a reload fails.
     std::shared_ptr<dictionary::EquationFields> EquationReader;
+
+    // Counts the requeries of the case's recordsets, so that what was read of them is known to be
+    // current.
+    std::uint64_t CaseReadings = 0;
 };
 
 share_dataentry& dataEntryState();
