@@ -160,7 +160,7 @@ void Build_Medication_Code_List(std::vector<std::string>& codes, const std::stri
                 if (!rows.NoMatch()) {
                     add(medication);
                     if (collect) {
-                        appendCategoriesOfRows(rows, index, medication, meds, codes);
+                        appendCategoriesOfRows(rows, index, lower, meds, codes);
                     }
                     return;
                 }
