@@ -183,6 +183,7 @@ bool OpenModule_Case(std::int16_t loadmodule, std::int16_t createcase, std::int1
                                                 dataFile)) {
             return false;
         }
+        s.Rules = equations::RuleTable::load(s.gdbdiction);
 
         if (startcase != 0) {
             if (!s.goptions->interface_savecasestart.empty() && s.InterfaceObject) {
@@ -191,9 +192,13 @@ bool OpenModule_Case(std::int16_t loadmodule, std::int16_t createcase, std::int1
                 takeBack(s, a);
             }
             if (do_not_do_next_step == 0) {
-                transact.UpdateCaseStart(s.CurrentUserId, s.SessionQid.toStringOrEmpty(),
-                                         s.SessionReabstra.toStringOrEmpty(), s.gl_view_only != 0, s.gdbdiction,
-                                         s.goptions->module_id, locscreensetname, s.goptions->conn_live_data);
+                // A case that could not be marked in use is not opened: another workstation could
+                // open it at the same time. The failure has been reported.
+                if (!transact.UpdateCaseStart(s.CurrentUserId, s.SessionQid.toStringOrEmpty(),
+                                              s.SessionReabstra.toStringOrEmpty(), s.gl_view_only != 0, s.gdbdiction,
+                                              s.goptions->module_id, locscreensetname, s.goptions->conn_live_data)) {
+                    return false;
+                }
                 Requery_Case_Recordsets();
             }
             const QDateTime now = platform::clock::now();
@@ -211,8 +216,7 @@ bool OpenModule_Case(std::int16_t loadmodule, std::int16_t createcase, std::int1
         if (!s.colScreens) {
             s.colScreens = std::make_shared<Collection>();
         }
-        dao::Recordset none;
-        Load_Screen_Objects(locscreensetname, *s.goptions, *s.colScreens, s.DAO_RS.size() > 1 ? s.DAO_RS[1] : none);
+        Load_Screen_Objects(locscreensetname, *s.goptions, *s.colScreens, s.Rules);
         if (!s.colVariables) {
             s.colVariables = std::make_shared<Collection>();
         }

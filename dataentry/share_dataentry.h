@@ -10,6 +10,8 @@
 #include "dictionary/EquationFields.h"
 #include "dictionary/ModuleOptions.h"
 
+#include "equations/RuleTable.h"
+
 #include "platform/automation/Collection.h"
 #include "platform/automation/Variant.h"
 #include "platform/dao/Database.h"
@@ -59,6 +61,8 @@ struct share_dataentry {
     platform::dao::Database gdbdiction;
     platform::dao::Database gdbmeds;
     platform::dao::Database gdbmmeds;
+    // The module's rules, read when the case opens; every rule walk uses them.
+    equations::RuleTable Rules;
 
     // The rule engine's reading of equations, which a reload of the module needs for its
     // re-derive lists; without it a reload fails.

@@ -252,12 +252,18 @@ TEST_F(SmallScreenSet, ScreenObjectsWithTheirDisableRulesAndParents)
     {
         dao::Database db = dao::OpenDatabase(path);
         db.Execute("UPDATE SCREENS SET tag = ? WHERE screenname = ?", {"EXTERNAL:ABC;", "GAMMA"});
+        // The rest of a rule row, which the fixture leaves out.
+        for (const char* column : {"savevalue", "EditMode", "message", "tag"}) {
+            dao::FieldDef field;
+            field.name = column;
+            db.AddField("EQUATIONS", field);
+        }
     }
     dao::Database dict = dao::OpenDatabase(path, false, true);
-    dao::Recordset equations = dict.OpenRecordset("EQUATIONS", dao::dbOpenTable);
+    const equations::RuleTable rules = equations::RuleTable::load(dict);
     Collection screens;
     screens.Add(Variant("stale"));
-    Load_Screen_Objects("SET", *dataEntryState().goptions, screens, equations);
+    Load_Screen_Objects("SET", *dataEntryState().goptions, screens, rules);
     std::vector<std::string> seen;
     for (const Variant& item : screens) {
         const auto screen = item.objectAs<dictionary::clsScreens>();
