@@ -25,7 +25,8 @@ public:
     std::string fieldValue(const std::string& fieldname) override;
     bool screenState(const std::string& screenname, ScreenTest test) override;
     std::string fieldData(const std::string& fieldname) override;
-    // Unit conversion is not part of the session: nothing.
+    // Converting between the units of a field's group belongs to the rule engine's unit
+    // conversion, which the session does not do: nothing.
     std::optional<std::string> convertUnits(const std::string& fieldname, const std::string& value,
                                             const std::string& fromUnit, const std::string& toUnit) override;
 

@@ -2,7 +2,6 @@
 
 #include "dictionary/KORLATransact.h"
 #include "dictionary/KorlaModuleObject.h"
-#include "dictionary/clsScreens.h"
 
 #include "shell/basspeak.h"
 #include "shell/shareable.h"
