@@ -136,10 +136,20 @@ void BM_EvaluateAgainstTheOpenCase(benchmark::State& state)
     const std::string equations[] = {
         "E07(KESH52BA,x);:|T01|>|2|",
         "E07(KESH52BA,x);E07(KESH52CA,x);:|T01|=|3|AND|T02|=|ANY|",
-        "E18(ABSTRAID,x);:|T01|=|BENCH|",
+        "E18(ABSTRAID,x);:|T01|=|'BENCH'|",
         "E07(KESH52BA,x);:|T01|<>|X|",
     };
     const equations::KORLAequat evaluator;
+    const bool expected[] = {true, false, true, true};
+    for (std::size_t i = 0; i < 4; ++i) {
+        std::string out, last, raw, tokens, tokenValues;
+        std::int16_t lastResult = 0;
+        if (evaluator.equation_screaming_parse(equations[i], out, values, last, lastResult, "GETVALUE", "", raw, tokens,
+                                               tokenValues, {}, {}, "X", 0) != expected[i]) {
+            state.SkipWithError(("unexpected result of " + equations[i]).c_str());
+            return;
+        }
+    }
     std::size_t n = 0;
     for (auto _ : state) {
         std::string out, last, raw, tokens, tokenValues;
