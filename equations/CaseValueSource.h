@@ -7,7 +7,7 @@ namespace equations {
 
 // What the equation evaluator reads of the open case and its dictionary. The data-entry session
 // implements it over the values it already holds in memory, so an evaluation runs no query.
-// Field and screen names arrive in upper case as the equation wrote them.
+// Field and screen names arrive as the equation writes them; compare them without regard to case.
 class CaseValueSource {
 public:
     virtual ~CaseValueSource() = default;
@@ -19,7 +19,7 @@ public:
     // The state of a screen of the set for a screen token, computed without writing anything:
     // filled means post-processing the screen would find no problem, empty that no field of the
     // screen holds data. A screen whose state is being computed already (a screen token met
-    // while evaluating that screen) counts as not filled and not empty.
+    // while evaluating that screen) counts as not filled and not empty: ScreenStates does that.
     enum class ScreenTest { Filled, Empty };
     virtual bool screenState(const std::string& screenname, ScreenTest test) = 0;
 

@@ -54,16 +54,16 @@ std::string fieldValue(const Context& ctx, const std::string& field)
     return ctx.values.fieldValue(trim(field));
 }
 
-// The items of a braced list "{a,b}" in a specification.
-std::vector<std::string> bracedItems(std::string_view spec)
+// The items of a braced list "{a,b}" in a token's condition.
+std::vector<std::string> bracedItems(std::string_view condition)
 {
     std::vector<std::string> items;
-    const std::size_t open = spec.find('{');
-    const std::size_t close = spec.find('}', open == std::string_view::npos ? 0 : open);
+    const std::size_t open = condition.find('{');
+    const std::size_t close = condition.find('}', open == std::string_view::npos ? 0 : open);
     if (open == std::string_view::npos || close == std::string_view::npos) {
         throw EvaluationFailed("a list without its braces");
     }
-    std::string_view list = spec.substr(open + 1, close - open - 1);
+    std::string_view list = condition.substr(open + 1, close - open - 1);
     for (;;) {
         const std::size_t comma = list.find(',');
         items.emplace_back(list.substr(0, comma));
@@ -79,7 +79,7 @@ bool listHolds(const std::vector<std::string>& items, const std::string& value)
     return std::find(items.begin(), items.end(), value) != items.end();
 }
 
-bool codedMatch(int code, const std::string& token, std::string_view spec, const std::string& value,
+bool codedMatch(int code, const std::string& token, std::string_view condition, const std::string& value,
                 const Context& ctx)
 {
     if (code == 0) {
@@ -87,14 +87,14 @@ bool codedMatch(int code, const std::string& token, std::string_view spec, const
         return ctx.values.screenState(screen, contains(token, "FILLED") ? CaseValueSource::ScreenTest::Filled
                                                                         : CaseValueSource::ScreenTest::Empty);
     }
-    if (contains(spec, "NULL")) {
+    if (contains(condition, "NULL")) {
         return trim(value).empty();
     }
     switch (code) {
     case 1:
-        return !value.empty() && listHolds(bracedItems(spec), value);
+        return !value.empty() && listHolds(bracedItems(condition), value);
     case 2: {
-        const std::vector<std::string> mask = bracedItems(spec);
+        const std::vector<std::string> mask = bracedItems(condition);
         for (std::size_t i = 0; i < mask.front().size() && i < value.size(); ++i) {
             if (mask.front()[i] == '1' && value[i] == '1') {
                 return true;
@@ -112,15 +112,15 @@ bool codedMatch(int code, const std::string& token, std::string_view spec, const
         if (code6.empty()) {
             return false;
         }
-        const std::size_t bang = spec.find('!');
-        const std::size_t hash = spec.find('#');
-        const std::size_t close = spec.find('}');
+        const std::size_t bang = condition.find('!');
+        const std::size_t hash = condition.find('#');
+        const std::size_t close = condition.find('}');
         if (bang == std::string_view::npos || hash == std::string_view::npos || close == std::string_view::npos
             || close < bang) {
             throw EvaluationFailed("an ICD-9 list without its parts");
         }
         std::vector<std::string> codes;
-        std::string_view list = spec.substr(bang + 1, close - bang - 1);
+        std::string_view list = condition.substr(bang + 1, close - bang - 1);
         for (;;) {
             const std::size_t comma = list.find(',');
             codes.emplace_back(list.substr(0, comma));
@@ -129,7 +129,7 @@ bool codedMatch(int code, const std::string& token, std::string_view spec, const
             }
             list.remove_prefix(comma + 1);
         }
-        if (spec.substr(hash + 1, 1) == "S") {
+        if (condition.substr(hash + 1, 1) == "S") {
             return listHolds(codes, code6);
         }
         if (codes.size() < 2) {
@@ -157,7 +157,7 @@ bool codedMatch(int code, const std::string& token, std::string_view spec, const
                 rest.remove_prefix(end + 1);
             }
         }
-        const std::vector<std::string> listed = bracedItems(spec);
+        const std::vector<std::string> listed = bracedItems(condition);
         return std::any_of(items.begin(), items.end(), [&](const std::string& item) { return listHolds(listed, upper(item)); });
     }
     default:
@@ -165,10 +165,10 @@ bool codedMatch(int code, const std::string& token, std::string_view spec, const
     }
 }
 
-// The specification without the token's closing ")".
-std::string bareSpecification(std::string_view spec)
+// The condition without the token's closing ")".
+std::string bareCondition(std::string_view condition)
 {
-    std::string bare = trim(spec);
+    std::string bare = trim(condition);
     if (!bare.empty() && bare.back() == ')') {
         bare.pop_back();
     }
@@ -183,12 +183,12 @@ TokenValue tokenValue(const std::string& token, const std::string& value, const 
     }
     const int code = (token[1] - '0') * 10 + (token[2] - '0');
     const std::size_t comma = token.find(',', 4);
-    const std::string_view spec = comma == std::string::npos ? std::string_view() : std::string_view(token).substr(comma + 1);
+    const std::string_view condition = comma == std::string::npos ? std::string_view() : std::string_view(token).substr(comma + 1);
     TokenValue result;
     result.state = code;
     if (code == 0 || code == 1 || code == 2 || code == 6 || code == 39) {
-        const bool equals = contains(spec, "=");
-        const bool match = codedMatch(code, token, spec, value, ctx);
+        const bool equals = contains(condition, "=");
+        const bool match = codedMatch(code, token, condition, value, ctx);
         result.text = match == equals ? "-1" : "0";
         result.number = match == equals ? -1.0 : 0.0;
         return result;
@@ -215,7 +215,7 @@ TokenValue tokenValue(const std::string& token, const std::string& value, const 
         if (contains(amount, "U")) {
             amount.pop_back();
         }
-        const std::string units = upper(bareSpecification(spec));
+        const std::string units = upper(bareCondition(condition));
         const std::size_t split = units.find(',');
         if (split == std::string::npos) {
             throw EvaluationFailed("a units token without its units");
@@ -238,7 +238,7 @@ TokenValue tokenValue(const std::string& token, const std::string& value, const 
     }
     case 31: {
         const std::string parts = ctx.values.fieldData(trim(tokenFieldName(token)));
-        const std::string wanted = upper(bareSpecification(spec));
+        const std::string wanted = upper(bareCondition(condition));
         std::size_t position = 0;
         bool found = false;
         for (std::size_t start = 0, index = 0; start < parts.size(); ++index) {

@@ -2,6 +2,7 @@
 
 #include "equations/EquationText.h"
 #include "equations/KORLAequat.h"
+#include "equations/ScreenStates.h"
 
 #include "platform/clock/FixedClock.h"
 
@@ -274,6 +275,43 @@ TEST(EquationText, Conversions)
     EXPECT_FALSE(isUtdMarker(7, "X1", "X"));
     EXPECT_FALSE(isUtdMarker(1, "X", "X"));
     EXPECT_TRUE(isUtdMarker(10, "X/XX", "X"));
+}
+
+} // namespace
+
+namespace {
+
+// A case whose screen "pain" is filled when its own rule, a token on the same screen, holds.
+class SelfReferringScreen : public FakeCase {
+public:
+    equations::ScreenStates screens;
+    int computations = 0;
+
+    bool screenState(const std::string& screenname, ScreenTest) override
+    {
+        return screens.evaluate(screenname, [&] {
+            ++computations;
+            return evaluate(*this, "E00(SCREEN-PAIN,<>FILLED);:|T01|=|-1|").result;
+        });
+    }
+};
+
+TEST(ScreenTokens, AScreenBeingEvaluatedCountsAsNotFilled)
+{
+    SelfReferringScreen values;
+    // Outer: pain filled? Its rule asks "pain not filled", which inside reads as not filled, so
+    // the rule holds and the screen counts as filled.
+    EXPECT_TRUE(evaluate(values, "E00(SCREEN-pain,=FILLED);:|T01|=|-1|").result);
+    EXPECT_EQ(values.computations, 1);
+    EXPECT_FALSE(values.screens.inProgress("pain"));
+}
+
+TEST(ScreenTokens, AFailedComputationReleasesTheScreen)
+{
+    equations::ScreenStates screens;
+    EXPECT_THROW(screens.evaluate("pain", []() -> bool { throw std::runtime_error("failed"); }), std::runtime_error);
+    EXPECT_FALSE(screens.inProgress("PAIN"));
+    EXPECT_TRUE(screens.evaluate("pain", [] { return true; }));
 }
 
 } // namespace

@@ -14,10 +14,10 @@ RuleDictionary::RuleDictionary()
     folder_ = std::filesystem::temp_directory_path() / ("quillet-rules-" + std::to_string(random()));
     std::filesystem::create_directories(folder_);
     db_ = platform::dao::CreateDatabase(folder_ / "KESHDICT.MDB");
-    const databuild::DatabaseSpec spec =
+    const databuild::DatabaseSpec schema =
         databuild::DatabaseSpec::read(std::filesystem::path(QUILLET_DATA_SOURCE) / "dictionary" / "schema.txt");
     for (const char* table : {"EQUATIONS", "MASTER", "VIEWS"}) {
-        const databuild::TableSpec& tableSpec = *spec.table(table);
+        const databuild::TableSpec& tableSpec = *schema.table(table);
         databuild::createTable(db_, tableSpec);
         databuild::insertRows(db_, tableSpec,
                               databuild::TextTable::read(std::filesystem::path(QUILLET_EQUATIONS_FIXTURES)
