@@ -54,20 +54,18 @@ std::string SessionValues::fieldValue(const std::string& fieldname)
 
 bool SessionValues::screenState(const std::string& screenname, ScreenTest test)
 {
-    const std::string screen = shell::toLowerAscii(screenname);
-    if (!screens_ || evaluating_.count(screen) != 0) {
+    if (!screens_) {
         return false;
     }
-    evaluating_.insert(screen);
-    bool result = false;
-    try {
-        result = test == ScreenTest::Filled ? screens_->Post_Process_Screen(screen) == 0
-                                            : screens_->Check_If_Screen_Empty(screen) == "-1";
-    } catch (const std::exception&) {
-        result = false;
-    }
-    evaluating_.erase(screen);
-    return result;
+    const std::string screen = shell::toLowerAscii(screenname);
+    return evaluating_.evaluate(screen, [&] {
+        try {
+            return test == ScreenTest::Filled ? screens_->Post_Process_Screen(screen) == 0
+                                              : screens_->Check_If_Screen_Empty(screen) == "-1";
+        } catch (const std::exception&) {
+            return false;
+        }
+    });
 }
 
 std::string SessionValues::fieldData(const std::string& fieldname)

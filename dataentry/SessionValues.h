@@ -4,10 +4,10 @@
 #include "dataentry/share_dataentry.h"
 
 #include "equations/CaseValueSource.h"
+#include "equations/ScreenStates.h"
 
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 
 namespace dataentry {
@@ -39,7 +39,7 @@ private:
     bool read_ = false;
     std::map<std::string, std::string> values_;    // upper-case field name -> value
     std::map<std::string, std::string> fieldData_; // upper-case field name -> FieldData
-    std::set<std::string> evaluating_;
+    equations::ScreenStates evaluating_;
 };
 
 } // namespace dataentry
