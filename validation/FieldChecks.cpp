@@ -6,6 +6,8 @@
 #include "validation/LibraryMessages.h"
 #include "validation/RecordText.h"
 
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -184,40 +186,18 @@ bool outOfFieldRange(const text::DecimalNumber& n, std::int32_t width)
     return isAllNines(n.integerDigits) && !n.fractionDigits.empty();
 }
 
-// The value's canonical text with "0" in front up to the width.
-std::string zeroFilledCanonical(const text::DecimalNumber& n, std::int32_t width)
+// Whether the value reads as the number's canonical text with "0" in front up to the width.
+bool isZeroFilledCanonical(const text::DecimalNumber& n, std::string_view value, std::int32_t width)
 {
-    std::string canonical = n.canonical();
-    const auto missing = static_cast<std::int64_t>(width) - static_cast<std::int64_t>(canonical.size());
-    if (missing > 0) {
-        canonical.insert(0, static_cast<std::size_t>(missing), '0');
-    }
-    return canonical;
-}
-
-// Whether "," + value + "," occurs in "," + the upper-case range + ",".
-bool isListed(std::string_view value, std::string_view range)
-{
-    const auto hayAt = [range](std::size_t i) { return i == 0 || i == range.size() + 1 ? ',' : text::upperChar(range[i - 1]); };
-    const auto needleAt = [value](std::size_t i) { return i == 0 || i == value.size() + 1 ? ',' : value[i - 1]; };
-    const std::size_t hay = range.size() + 2;
-    const std::size_t needle = value.size() + 2;
-    for (std::size_t start = 0; start + needle <= hay; ++start) {
-        std::size_t i = 0;
-        while (i < needle && hayAt(start + i) == needleAt(i)) {
-            ++i;
-        }
-        if (i == needle) {
-            return true;
-        }
-    }
-    return false;
+    const std::string canonical = n.canonical();
+    const std::size_t fill = static_cast<std::size_t>(width) > canonical.size() ? static_cast<std::size_t>(width) - canonical.size() : 0;
+    return value.size() == fill + canonical.size() && text::isRunOf(value.substr(0, fill), '0', fill) &&
+           value.substr(fill) == canonical;
 }
 
 // The field's text: its data cut to its width, or blanks for no data.
-std::string_view fieldText(const clsTARVOVar& item, std::string& blanks)
+std::string_view fieldText(const clsTARVOVar& item, std::size_t width, std::string& blanks)
 {
-    const auto width = static_cast<std::size_t>(item.length < 0 ? 0 : item.length);
     if (!item.data.empty()) {
         return text::left(item.data, width);
     }
@@ -227,9 +207,61 @@ std::string_view fieldText(const clsTARVOVar& item, std::string& blanks)
     return std::string_view(blanks).substr(0, width);
 }
 
-bool isExtraData(std::string_view fieldname)
+// What the checks need to know of a field's characters, found in one pass.
+struct ValueShape {
+    bool empty = false;     // blank, or the width filled with "&" or with "*"
+    bool dashes = false;    // only "-"
+    bool lowerCase = false; // a lower-case letter somewhere
+};
+
+// Eight characters at a time: whether every byte is c, and whether a byte is a lower-case ASCII
+// letter (a byte above 96 and below 123; bytes of 128 and more never count).
+constexpr std::uint64_t everyByte(unsigned char c) noexcept
 {
-    return containsUpper(fieldname, "OSTREL_OTH") || text::isFieldNamed(fieldname, "FILLER_END");
+    return 0x0101010101010101ULL * c;
+}
+
+constexpr bool hasLowerCaseByte(std::uint64_t x) noexcept
+{
+    constexpr std::uint64_t low7 = everyByte(0x7F);
+    constexpr std::uint64_t high = everyByte(0x80);
+    const std::uint64_t seven = x & low7;
+    return ((everyByte(127 + 123) - seven) & ~x & (seven + everyByte(127 - 96)) & high) != 0;
+}
+
+ValueShape shapeOf(std::string_view value, std::size_t width)
+{
+    ValueShape shape;
+    if (text::isBlankText(value)) {
+        shape.empty = true;
+        return shape;
+    }
+    bool ampersands = true;
+    bool asterisks = true;
+    bool dashes = true;
+    bool lowerCase = false;
+    for (std::size_t i = 0; i < value.size(); i += 8) {
+        const std::size_t n = value.size() - i < 8 ? value.size() - i : 8;
+        std::uint64_t chunk = 0;
+        if (n == 8) {
+            std::memcpy(&chunk, value.data() + i, 8);
+        } else {
+            for (std::size_t k = 0; k < n; ++k) {
+                chunk |= static_cast<std::uint64_t>(static_cast<unsigned char>(value[i + k])) << (8 * k);
+            }
+        }
+        // The bytes past the value are 0: they are masked off, and 0 is no lower-case letter.
+        const std::uint64_t used = n == 8 ? ~0ULL : (1ULL << (8 * n)) - 1;
+        ampersands &= ((chunk ^ everyByte('&')) & used) == 0;
+        asterisks &= ((chunk ^ everyByte('*')) & used) == 0;
+        dashes &= ((chunk ^ everyByte('-')) & used) == 0;
+        lowerCase |= hasLowerCaseByte(chunk);
+    }
+    const bool fullWidth = value.size() == width;
+    shape.empty = fullWidth && (ampersands || asterisks);
+    shape.dashes = dashes;
+    shape.lowerCase = lowerCase;
+    return shape;
 }
 
 // The date checks of a DATE field (the text stored as YYYYMMDD).
@@ -261,7 +293,7 @@ void checkNumber(pa::Collection& errors, std::int32_t position, const clsTARVOVa
     if (outOfFieldRange(*number, item.length)) {
         addFieldFinding(errors, position, item, withValue(NumericRangeMessage, value));
     }
-    if (zeroFilledCanonical(*number, item.length) != value) {
+    if (!isZeroFilledCanonical(*number, value, item.length)) {
         addFieldFinding(errors, position, item, withValue(LeadingZerosMessage, value));
     }
 }
@@ -270,64 +302,75 @@ void checkNumber(pa::Collection& errors, std::int32_t position, const clsTARVOVa
 
 void checkFieldValues(LayoutView& layout, pa::Collection& errors, bool IgnoreExtraData)
 {
+    using ValueCheck = FieldTraits::ValueCheck;
     std::string blanks;
     std::string collected; // the texts of the checklist group met so far
-    clsTARVOVar* recId = nullptr;
-    for (std::int32_t p = 1; p <= layout.count() - 2; ++p) {
+    const std::int32_t last = layout.count() - 2;
+    if (last < 1) {
+        return;
+    }
+    layout.at(1);
+    if (trim(layout.item("REC_ID").data) == "X2") {
+        return;
+    }
+    for (std::int32_t p = 1; p <= last; ++p) {
         clsTARVOVar& item = layout.at(p);
-        const std::string_view value = fieldText(item, blanks);
-        if (recId == nullptr) {
-            recId = &layout.item("REC_ID");
-        }
-        if (trim(recId->data) == "X2") {
-            continue;
-        }
-
         const auto width = static_cast<std::size_t>(item.length < 0 ? 0 : item.length);
-        const bool empty = trim(value).empty() || text::isRunOf(value, '&', width) || text::isRunOf(value, '*', width);
-        if (empty) {
-            const bool skipped = item.skipme == "Y" || item.skipme == "A";
-            const bool allowedEmpty = containsUpper(item.range, "SP") && item.skipme.empty();
+        const std::string_view value = fieldText(item, width, blanks);
+        const FieldTraits& traits = layout.traits(p);
+
+        const ValueShape shape = shapeOf(value, width);
+        if (shape.empty) {
+            const std::string_view mark = item.skipme;
+            const bool skipped = mark == "Y" || mark == "A";
+            const bool allowedEmpty = traits.emptyAllowed && mark.empty();
             if (!skipped && !allowedEmpty) {
                 addFieldFinding(errors, p, item, RequiredMessage);
             }
             continue;
         }
 
-        const bool exempt = isExtraData(item.fieldname) || (IgnoreExtraData && text::isFieldNamed(item.fieldname, "CNT_FILLER"));
+        const bool exempt = traits.extraData || (IgnoreExtraData && traits.countFiller);
         if (exempt) {
             // no value checks
-        } else if (item.skipme == "Y") {
+        } else if (std::string_view(item.skipme) == "Y") {
             addFieldFinding(errors, p, item, withValue(ShouldBeBlankMessage, value));
-        } else if (IsAllDashes(value)) {
-            if (!text::contains(item.range, "-")) {
+        } else if (shape.dashes) {
+            if (!traits.dashAllowed) {
                 addFieldFinding(errors, p, item, withValue(DashMessage, value));
             }
         } else {
-            if (!HasNoLowerCase(value)) {
+            if (shape.lowerCase) {
                 addFieldFinding(errors, p, item, withValue(UpperCaseMessage, value));
             }
-            const bool alphanumeric = containsUpper(item.range, "ALPHANUMERIC");
-            if (trim(item.fld_type) == "DATE") {
+            switch (traits.valueCheck) {
+            case ValueCheck::Date:
                 checkDate(errors, p, item, value);
-            } else if (containsUpper(item.range, "NUMERIC") && !alphanumeric) {
+                break;
+            case ValueCheck::Number:
                 checkNumber(errors, p, item, value);
-            } else if (containsUpper(item.range, "VALID") || containsUpper(item.range, "TEXT")) {
-                if (containsUpper(item.range, "ICD-9") && !IsValidICD9Format(value)) {
+                break;
+            case ValueCheck::FreeText:
+                if (traits.icd9 && !IsValidICD9Format(value)) {
                     addFieldFinding(errors, p, item, withValue(ICD9Message, value));
                 }
-            } else if (!alphanumeric) {
-                if (!isListed(trim(value), trim(item.range))) {
-                    addFieldFinding(errors, p, item, withValue(OutOfRangeMessage, trim(value)));
+                break;
+            case ValueCheck::List:
+                if (const std::string_view trimmed = trim(value); !traits.lists(trimmed)) {
+                    addFieldFinding(errors, p, item, withValue(OutOfRangeMessage, trimmed));
                 }
-            } else if (!IsAlphanumeric(trim(value), "SPACE")) {
-                addFieldFinding(errors, p, item, withValue(AlphanumericMessage, value));
-            } else if (!IsLeftJustified(value)) {
-                addFieldFinding(errors, p, item, withValue(LeftJustifiedMessage, value));
+                break;
+            case ValueCheck::Alphanumeric:
+                if (!IsAlphanumeric(trim(value), "SPACE")) {
+                    addFieldFinding(errors, p, item, withValue(AlphanumericMessage, value));
+                } else if (!IsLeftJustified(value)) {
+                    addFieldFinding(errors, p, item, withValue(LeftJustifiedMessage, value));
+                }
+                break;
             }
         }
 
-        if (trim(item.fld_type) != "CHECKLIST") {
+        if (!traits.checklist) {
             continue;
         }
         collected.append(value);
@@ -336,7 +379,7 @@ void checkFieldValues(LayoutView& layout, pa::Collection& errors, bool IgnoreExt
         }
         const auto groupLength = static_cast<std::int32_t>(collected.size());
         if (value == "1" && groupLength >= 2) {
-            if (!text::contains(item.location, "9")) {
+            if (!traits.locationHasNine) {
                 for (std::int32_t c = 1; c <= groupLength - 1; ++c) {
                     if (collected[static_cast<std::size_t>(c - 1)] == '1') {
                         const std::int32_t position = p - (groupLength - 1) + (c - 1);
@@ -346,8 +389,7 @@ void checkFieldValues(LayoutView& layout, pa::Collection& errors, bool IgnoreExt
                     }
                 }
             }
-        } else if (value == "0" && groupLength >= 2 && !text::contains(collected, "1") &&
-                   !text::contains(item.range, "sp")) {
+        } else if (value == "0" && groupLength >= 2 && !text::contains(collected, "1") && !traits.noneCheckedAllowed) {
             addFieldFinding(errors, p, item, withValue(NoChecklistValueMessage, value));
         }
         collected.clear();

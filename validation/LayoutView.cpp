@@ -16,12 +16,19 @@ LayoutView::LayoutView(std::shared_ptr<pa::Collection> layout)
     byPosition_.resize(static_cast<std::size_t>(layout_->Count()));
 }
 
-clsTARVOVar& LayoutView::at(std::int32_t position)
+const FieldTraits& LayoutView::workOutTraits(std::int32_t position)
+{
+    auto& cached = byPosition_[static_cast<std::size_t>(position - 1)].traits;
+    cached = traitsOf(at(position));
+    return *cached;
+}
+
+clsTARVOVar& LayoutView::fetch(std::int32_t position)
 {
     if (position < 1 || position > count()) {
         throw pa::AutomationError(pa::errors::SubscriptOutOfRange);
     }
-    auto& cached = byPosition_[static_cast<std::size_t>(position - 1)];
+    auto& cached = byPosition_[static_cast<std::size_t>(position - 1)].item;
     if (!cached) {
         cached = layout_->Item(position).objectAs<clsTARVOVar>();
         if (!cached) {

@@ -9,6 +9,7 @@
 #include "validation/clsHeaderTrailer.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace validation {
 
@@ -157,7 +158,12 @@ void splitRecord(std::string_view record, LayoutView& layout, bool IgnoreExtraDa
         if (text::isRunOf(field, '*', width) || (IgnoreExtraData && isExtraDataField(item.fieldname))) {
             field = {};
         }
-        item.data.assign(field);
+        if (item.data.size() == field.size()) {
+            // The usual case when records of one layout follow each other: no reallocation.
+            std::memcpy(item.data.data(), field.data(), field.size());
+        } else {
+            item.data.assign(field);
+        }
     }
 }
 

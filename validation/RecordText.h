@@ -4,6 +4,7 @@
 // allocate per field. Positions are 1-based as the record's columns are counted.
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -37,10 +38,25 @@ constexpr std::string_view trimRight(std::string_view s) noexcept
     return s.substr(0, last);
 }
 
-// Empty after the blanks are removed.
-constexpr bool isBlankText(std::string_view s) noexcept
+// Empty after the blanks are removed. Long fields of blanks are common in records, so they are
+// compared eight characters at a time.
+inline bool isBlankText(std::string_view s) noexcept
 {
-    return trim(s).empty();
+    constexpr std::uint64_t eightBlanks = 0x2020202020202020ULL;
+    std::size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t chunk;
+        std::memcpy(&chunk, s.data() + i, 8);
+        if (chunk != eightBlanks) {
+            return false;
+        }
+    }
+    for (; i < s.size(); ++i) {
+        if (!isBlank(s[i])) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // length characters from the 1-based position start; fewer, or none, where the text ends.

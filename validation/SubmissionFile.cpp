@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <fstream>
 #include <istream>
@@ -57,10 +58,14 @@ namespace {
 
 constexpr std::string_view LineEnd = "\r\n";
 
-// The heading, then "   None" or one line per finding, then an empty line.
-void appendBlock(std::string& out, const std::string& heading, const pa::Collection& errors, bool trimFindings)
+// The heading's parts joined, then "   None" or one line per finding, then an empty line.
+void appendBlock(std::string& out, std::initializer_list<std::string_view> heading, const pa::Collection& errors,
+                 bool trimFindings)
 {
-    out.append(heading).append(LineEnd);
+    for (const std::string_view part : heading) {
+        out.append(part);
+    }
+    out.append(LineEnd);
     if (errors.Count() == 0) {
         out.append("   None").append(LineEnd);
     }
@@ -101,7 +106,7 @@ void writeErrorListing(std::istream& input, std::ostream& listing, bool Include_
         if (type == "A2") {
             CheckHeaderRecord(line, layouts.HeaderVars, errors);
             reportSilencedMessages(errors);
-            appendBlock(block, "Error(s) for a header record (Line " + number + "):", errors, false);
+            appendBlock(block, {"Error(s) for a header record (Line ", number, "):"}, errors, false);
             ++headerRecords;
             ++recordsTaken;
         } else if (type == "Z2") {
@@ -109,14 +114,16 @@ void writeErrorListing(std::istream& input, std::ostream& listing, bool Include_
             ++recordsTaken;
             CheckTrailerRecord(recordsTaken, line, layouts.TrailerVars, errors);
             reportSilencedMessages(errors);
-            appendBlock(block, "Error(s) for a trailer record.  (Line " + number + "):", errors, false);
+            appendBlock(block, {"Error(s) for a trailer record.  (Line ", number, "):"}, errors, false);
         } else {
             ++dataRecords;
             ++recordsTaken;
             CheckAssessmentRecord(line, dataLayout, errors, true, true, Include_Warnings, true, IgnoreExtraData);
             reportSilencedMessages(errors);
-            const std::string name(text::trim(text::mid(line, 167, 18)));
-            appendBlock(block, "Error(s) for an assessment record.  (" + name + ", line " + number + "):", errors, true);
+            appendBlock(block,
+                        {"Error(s) for an assessment record.  (", text::trim(text::mid(line, 167, 18)), ", line ", number,
+                         "):"},
+                        errors, true);
         }
         listing << block;
         if (!listing) {

@@ -265,6 +265,35 @@ TEST_F(SpeechSettingTest, LayoutPropertiesAndLoadingDoNotReadIt)
     EXPECT_EQ(shell::shellState().SpeechEnabled, 0);
 }
 
+TEST(ValidationClasses, LayoutItemsAndFindingsByMemberName)
+{
+    auto item = std::make_shared<clsTARVOVar>();
+    pa::PutProperty(*item, "location", "20A");
+    pa::PutProperty(*item, "StartPos", std::int32_t{332});
+    pa::PutProperty(*item, "DATA", "02");
+    EXPECT_EQ(item->location, "20A");
+    EXPECT_EQ(item->data, "02");
+    EXPECT_EQ(pa::GetProperty(*item, "startpos").toInt32(), 332);
+    for (const char* member : {"location", "form_desc", "range", "TARVOpict", "fld_type", "status_x", "status_adm",
+                               "skipme", "checklistcnt", "fieldname", "edittype", "PCFile", "data", "StartPos", "length",
+                               "ExportOrder", "EndPos"}) {
+        EXPECT_NO_THROW(pa::GetProperty(*item, member)) << member;
+    }
+
+    pa::ClassRegistry registry;
+    registerValidationClasses(registry);
+    const auto finding = registry.CreateObject("tarvovalidation.clsError");
+    pa::PutProperty(*finding, "errororder", std::int32_t{-2});
+    pa::PutProperty(*finding, "errorstring", "WARNING:text");
+    pa::PutProperty(*finding, "errortype", "WARNING");
+    EXPECT_EQ(pa::GetProperty(*finding, "errororder").toInt32(), -2);
+    EXPECT_EQ(pa::GetProperty(*finding, "ErrorString").toString(), "WARNING:text");
+
+    auto header = std::make_shared<clsHeaderTrailer>();
+    pa::PutProperty(*header, "TARVOlen", std::int32_t{6});
+    EXPECT_EQ(pa::GetProperty(*header, "tarvolen").toInt32(), 6);
+}
+
 TEST(ValidationClasses, RegisteredByTheirIdentifiers)
 {
     pa::ClassRegistry registry;
