@@ -225,7 +225,7 @@ std::int16_t Load_Module_Screens(const std::string& spec, dictionary::ModuleOpti
 }
 
 void Load_Screen_Objects(const std::string& screensetname, dictionary::ModuleOptions& goptions, Collection& colScreens,
-                         dao::Recordset& equations)
+                         const equations::RuleTable& rules)
 {
     try {
         Clear_Collection(colScreens);
@@ -233,9 +233,6 @@ void Load_Screen_Objects(const std::string& screensetname, dictionary::ModuleOpt
             "SCREENSETSSCREENS", goptions.conn_dict, goptions.path_diction, {screensetname});
         if (!rows.isOpen()) {
             return;
-        }
-        if (equations.isOpen()) {
-            equations.setIndex("FIELDNAMEEVENTTYPEORDER");
         }
         int mainScreens = 0;
         for (; !rows.EOF_() && mainScreens < 12; rows.MoveNext()) {
@@ -251,14 +248,9 @@ void Load_Screen_Objects(const std::string& screensetname, dictionary::ModuleOpt
             auto screen = std::make_shared<dictionary::clsScreens>();
             screen->screenname = toLowerAscii(trimBlanks(text(rows, "screenname")));
             screen->External = text(rows, "tag");
-            if (equations.isOpen()) {
-                const std::string upper = toUpperAscii(screen->screenname);
-                equations.Seek(">=", upper);
-                screen->screenhasdisables =
-                    !equations.NoMatch() &&
-                    toUpperAscii(equations.Fields("fieldname").Value().toString()) == upper &&
-                    toUpperAscii(trimBlanks(equations.Fields("eventtype").Value().toString())) == "SCRDISABLE";
-            }
+            const auto& own = rules.rulesOfField(screen->screenname);
+            screen->screenhasdisables =
+                !own.empty() && toUpperAscii(trimBlanks(own.front()->eventtype)) == "SCRDISABLE";
             colScreens.Add(screen, screen->screenname);
         }
     } catch (const std::exception&) {

@@ -5,6 +5,8 @@
 
 #include "dictionary/ModuleOptions.h"
 
+#include "equations/RuleTable.h"
+
 #include "platform/automation/Collection.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
@@ -82,11 +84,10 @@ std::int16_t Load_Module_Screens(const std::string& spec, dictionary::ModuleOpti
                                  const std::string& reabstra, const platform::automation::Collection& fields_collection,
                                  const std::string& apppath);
 
-// Fills colScreens with one clsScreens per screen of the set (up to the twelfth main screen).
-// equations: the dictionary's EQUATIONS as a table recordset (it is put on its index
-// FIELDNAMEEVENTTYPEORDER); not open means no screen has disable rules.
+// Fills colScreens with one clsScreens per screen of the set (up to the twelfth main screen). A
+// screen has disable rules when the first of the rules keyed by its name is a screen-disable rule.
 void Load_Screen_Objects(const std::string& screensetname, dictionary::ModuleOptions& goptions,
-                         platform::automation::Collection& colScreens, platform::dao::Recordset& equations);
+                         platform::automation::Collection& colScreens, const equations::RuleTable& rules);
 
 // Colours the tabs of a strip by the state of their screens. checks may be empty: then only the
 // active and default colours are set.

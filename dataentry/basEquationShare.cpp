@@ -23,7 +23,7 @@ std::string codeText(std::int16_t code)
 }
 
 std::string subCategories(dao::Database& meds, std::int16_t id, const std::string& quote, const std::string& separator,
-                          std::vector<std::string>& codes, bool collect, std::set<std::int16_t>& onPath)
+                          std::vector<std::string>& codes, bool collect, std::set<std::int16_t>& visited)
 {
     std::vector<std::int16_t> children;
     try {
@@ -43,13 +43,12 @@ std::string subCategories(dao::Database& meds, std::int16_t id, const std::strin
         return quote + codeText(id) + quote + separator;
     }
     std::string result;
-    onPath.insert(id);
+    visited.insert(id);
     for (std::int16_t child : children) {
-        if (onPath.count(child) == 0) {
-            result += subCategories(meds, child, quote, separator, codes, collect, onPath);
+        if (visited.count(child) == 0) {
+            result += subCategories(meds, child, quote, separator, codes, collect, visited);
         }
     }
-    onPath.erase(id);
     return result;
 }
 
@@ -102,8 +101,8 @@ std::string Get_List_Item_At(const std::string& text, const std::string& key)
 std::string Add_Sub_Categories(dao::Database& meds, std::int16_t category_id, const std::string& quote,
                                const std::string& separator, std::vector<std::string>& codes, bool collect)
 {
-    std::set<std::int16_t> onPath;
-    return subCategories(meds, category_id, quote, separator, codes, collect, onPath);
+    std::set<std::int16_t> visited;
+    return subCategories(meds, category_id, quote, separator, codes, collect, visited);
 }
 
 std::string Expand_Medication_Categories(dao::Database& meds, const std::string& item, const std::string& marker,
@@ -160,7 +159,7 @@ void Build_Medication_Code_List(std::vector<std::string>& codes, const std::stri
                 if (!rows.NoMatch()) {
                     add(medication);
                     if (collect) {
-                        appendCategoriesOfRows(rows, index, medication, meds, codes);
+                        appendCategoriesOfRows(rows, index, lower, meds, codes);
                     }
                     return;
                 }

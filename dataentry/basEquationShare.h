@@ -20,7 +20,7 @@ std::string Get_List_Item_At(const std::string& text, const std::string& key);
 
 // The leaf categories under the category, depth first in the database's order, each as quote,
 // code, quote, separator; with collect each leaf's code is appended to codes as well. A category
-// met again below itself is not walked again, so a cycle in the table cannot loop.
+// with sub-categories is walked once per call, so a cycle in the table cannot loop.
 std::string Add_Sub_Categories(platform::dao::Database& meds, std::int16_t category_id, const std::string& quote,
                                const std::string& separator, std::vector<std::string>& codes, bool collect);
 

@@ -2,7 +2,6 @@
 
 #include "dictionary/KORLATransact.h"
 #include "dictionary/KorlaModuleObject.h"
-#include "dictionary/clsScreens.h"
 
 #include "shell/basspeak.h"
 #include "shell/shareable.h"
@@ -175,6 +174,7 @@ bool OpenModule_Case(std::int16_t loadmodule, std::int16_t createcase, std::int1
 
         const dictionary::ModuleOptions& opened = *s.goptions;
         const std::string dataFile = shell::QualifyPath(opened.path_data) + opened.data_file;
+        ++s.CaseReadings;
         if (!transact.GetModuleDatabases_Tables(opened.module_id, s.SessionQid.toStringOrEmpty(),
                                                 s.SessionReabstra.toStringOrEmpty(), opened.MedicationDatabase,
                                                 opened.path_data, opened.path_diction, opened.path_meds, s.gdbdiction,
@@ -182,6 +182,7 @@ bool OpenModule_Case(std::int16_t loadmodule, std::int16_t createcase, std::int1
                                                 dataFile)) {
             return false;
         }
+        s.Rules = equations::RuleTable::load(s.gdbdiction);
 
         if (startcase != 0) {
             if (!s.goptions->interface_savecasestart.empty() && s.InterfaceObject) {
@@ -190,9 +191,13 @@ bool OpenModule_Case(std::int16_t loadmodule, std::int16_t createcase, std::int1
                 takeBack(s, a);
             }
             if (do_not_do_next_step == 0) {
-                transact.UpdateCaseStart(s.CurrentUserId, s.SessionQid.toStringOrEmpty(),
-                                         s.SessionReabstra.toStringOrEmpty(), s.gl_view_only != 0, s.gdbdiction,
-                                         s.goptions->module_id, locscreensetname, s.goptions->conn_live_data);
+                // A case that could not be marked in use is not opened: another workstation could
+                // open it at the same time. The failure has been reported.
+                if (!transact.UpdateCaseStart(s.CurrentUserId, s.SessionQid.toStringOrEmpty(),
+                                              s.SessionReabstra.toStringOrEmpty(), s.gl_view_only != 0, s.gdbdiction,
+                                              s.goptions->module_id, locscreensetname, s.goptions->conn_live_data)) {
+                    return false;
+                }
                 Requery_Case_Recordsets();
             }
             const QDateTime now = platform::clock::now();
@@ -210,8 +215,7 @@ bool OpenModule_Case(std::int16_t loadmodule, std::int16_t createcase, std::int1
         if (!s.colScreens) {
             s.colScreens = std::make_shared<Collection>();
         }
-        dao::Recordset none;
-        Load_Screen_Objects(locscreensetname, *s.goptions, *s.colScreens, s.DAO_RS.size() > 1 ? s.DAO_RS[1] : none);
+        Load_Screen_Objects(locscreensetname, *s.goptions, *s.colScreens, s.Rules);
         if (!s.colVariables) {
             s.colVariables = std::make_shared<Collection>();
         }
@@ -224,6 +228,7 @@ bool OpenModule_Case(std::int16_t loadmodule, std::int16_t createcase, std::int1
 
 void Requery_Case_Recordsets()
 {
+    ++dataEntryState().CaseReadings;
     for (dao::Recordset& recordset : dataEntryState().ado_rs) {
         try {
             recordset.Requery();

@@ -10,6 +10,8 @@
 #include "dictionary/EquationFields.h"
 #include "dictionary/ModuleOptions.h"
 
+#include "equations/RuleTable.h"
+
 #include "platform/automation/Collection.h"
 #include "platform/automation/Variant.h"
 #include "platform/dao/Database.h"
@@ -59,10 +61,16 @@ struct share_dataentry {
     platform::dao::Database gdbdiction;
     platform::dao::Database gdbmeds;
     platform::dao::Database gdbmmeds;
+    // The module's rules, read when the case opens; every rule walk uses them.
+    equations::RuleTable Rules;
 
     // The rule engine's reading of equations, which a reload of the module needs for its
     // re-derive lists; without it a reload fails.
     std::shared_ptr<dictionary::EquationFields> EquationReader;
+
+    // Counts the requeries of the case's recordsets, so that what was read of them is known to be
+    // current.
+    std::uint64_t CaseReadings = 0;
 };
 
 share_dataentry& dataEntryState();

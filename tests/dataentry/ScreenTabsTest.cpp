@@ -5,6 +5,7 @@
 
 #include "dataentry/ScreenTabs.h"
 
+#include "dictionary/KORLATransact.h"
 #include "dictionary/clsScreens.h"
 
 #include "platform/ui/Responder.h"
@@ -252,12 +253,18 @@ TEST_F(SmallScreenSet, ScreenObjectsWithTheirDisableRulesAndParents)
     {
         dao::Database db = dao::OpenDatabase(path);
         db.Execute("UPDATE SCREENS SET tag = ? WHERE screenname = ?", {"EXTERNAL:ABC;", "GAMMA"});
+        // The rest of a rule row, which the fixture leaves out.
+        for (const char* column : {"savevalue", "EditMode", "message", "tag"}) {
+            dao::FieldDef field;
+            field.name = column;
+            db.AddField("EQUATIONS", field);
+        }
     }
     dao::Database dict = dao::OpenDatabase(path, false, true);
-    dao::Recordset equations = dict.OpenRecordset("EQUATIONS", dao::dbOpenTable);
+    const equations::RuleTable rules = equations::RuleTable::load(dict);
     Collection screens;
     screens.Add(Variant("stale"));
-    Load_Screen_Objects("SET", *dataEntryState().goptions, screens, equations);
+    Load_Screen_Objects("SET", *dataEntryState().goptions, screens, rules);
     std::vector<std::string> seen;
     for (const Variant& item : screens) {
         const auto screen = item.objectAs<dictionary::clsScreens>();
@@ -347,20 +354,26 @@ TEST_F(SmallScreenSet, ExternalTabsTakeTheScreensOfTheirModule)
         d.screen("HOST", "X3", 3);
         d.screen("HOST", "X4", 4);
         d.screen("HOST", "X5", 5);
+        d.screen("HOST", "X6", 6);
     });
+    // The sixth tab takes its module from a field of the case.
+    useCase("000009-00001");
+    ASSERT_TRUE(dictionary::KORLATransact().UpdateGeneral(dataEntryState().goptions->conn_data, "000009-00001", "0", "",
+                                                          nullptr, "KESH5A", "ONE", "KESH"));
     {
         dao::Database db = dao::OpenDatabase(path);
-        const char* tags[] = {"EXTERNAL:ONE;", "EXTERNAL:THR", "EXTERNAL:TWO;", "EXTERNAL:SEV;", "EXTERNAL:NOP;"};
-        for (int i = 0; i < 5; ++i) {
+        const char* tags[] = {"EXTERNAL:ONE;", "EXTERNAL:THR", "EXTERNAL:TWO;", "EXTERNAL:SEV;", "EXTERNAL:NOP;",
+                              "EXTERNAL:ANY:FIELD:KESH5A;"};
+        for (int i = 0; i < 6; ++i) {
             db.Execute("UPDATE SCREENS SET tag = ? WHERE screenname = ?", {tags[i], "X" + std::to_string(i + 1)});
         }
     }
     auto& s = dataEntryState();
     TabStrip strip;
     platform::ui::Responder silent;
-    Build_Screen_Tabs("HOST", *s.goptions, s.ScreenTabs, "q", "0", *s.fields_collection, folder, strip);
+    Build_Screen_Tabs("HOST", *s.goptions, s.ScreenTabs, "000009-00001", "0", *s.fields_collection, folder, strip);
     EXPECT_TRUE(silent.shown().empty());
-    ASSERT_EQ(strip.tabs.size(), 5u);
+    ASSERT_EQ(strip.tabs.size(), 6u);
     const TabRecord* tabs = s.ScreenTabs.data();
 
     EXPECT_EQ(strip.tabs[0].caption, "Title of X1");
@@ -388,6 +401,13 @@ TEST_F(SmallScreenSet, ExternalTabsTakeTheScreensOfTheirModule)
     EXPECT_EQ(tabs[4].TabScreenName, "x5");
     EXPECT_EQ(tabs[4].TabSpec, "EXTERNAL:NOP");
     EXPECT_EQ(tabs[4].TabModuleId, "");
+    EXPECT_EQ(tabs[5].TabModuleId, "ONE");
+    EXPECT_EQ(tabs[5].TabScreenName, "solo");
+    EXPECT_EQ(tabs[5].TabSpec, "EXTERNAL:ANY:FIELD:KESH5A");
+    // Another case without the field's value leaves the tab plain.
+    Build_Screen_Tabs("HOST", *s.goptions, s.ScreenTabs, "000404-00404", "0", *s.fields_collection, folder, strip);
+    EXPECT_EQ(tabs[5].TabModuleId, "");
+    EXPECT_EQ(tabs[5].TabScreenName, "x6");
     EXPECT_EQ(Load_Module_Screens("EXTERNAL:ONE", *s.goptions, s.ScreenTabs, maxMainTabs, "q", "0",
                                   *s.fields_collection, folder),
               0);

@@ -95,6 +95,9 @@ TEST_F(OpeningACase, OpensTheRecordsetsMarksTheCaseAndCallsTheHooksInOrder)
               (std::vector<std::string>{"ident", "admit", "medical", "needs", "funcmod", "fim+", "fimadm", "fimdisc",
                                         "fimgoal", "disch", "quality"}));
     EXPECT_EQ(s.colVariables->Count(), 0);
+    // The module's rules are in memory for the walks of this case.
+    ASSERT_EQ(s.Rules.rulesOfKind("CASESTATUS").size(), 1u);
+    EXPECT_EQ(s.Rules.rulesOfKind("CASESTATUS").front()->EquationId, "KESHCS01");
 }
 
 TEST_F(OpeningACase, HookFlagsDecideTheInUseMarkAndTheOpening)
@@ -161,6 +164,20 @@ TEST_F(OpeningACase, MissingFilesAreNamedBeforeAnyHook)
         EXPECT_EQ(responder.shown()[0].text, "Database " + folder + "gone/KESH.MDB is missing.");
     }
     EXPECT_TRUE(RecordingHooks::log().calls.empty());
+    EXPECT_EQ(storedValue(folder + "KESH.MDB", "ISINUSE", qid), "<null>");
+}
+
+TEST_F(OpeningACase, AHookThatFailsEndsTheOpening)
+{
+    class FailingHooks : public KORLAGeneralFunctions {
+    public:
+        void GeneralLoadCaseCall(std::int16_t&, HookArguments&) override { throw std::runtime_error("hook failed"); }
+    };
+    useCase(qid);
+    withHooks();
+    dataEntryState().InterfaceObject = std::make_shared<FailingHooks>();
+    Responder silent;
+    EXPECT_FALSE(open());
     EXPECT_EQ(storedValue(folder + "KESH.MDB", "ISINUSE", qid), "<null>");
 }
 

@@ -1,0 +1,166 @@
+// Opening a case of the KESH module as data entry does: files, tables and recordsets, the in-use
+// mark and the screens of the screen set; and evaluating equations against the open case through
+// the session's values. The module's files are made once from data/, outside the timing.
+
+#include "dataentry/SessionValues.h"
+#include "dataentry/share_dataentry.h"
+
+#include "dictionary/KORLATransact.h"
+#include "dictionary/KorlaModuleObject.h"
+
+#include "equations/KORLAequat.h"
+
+#include "data/tool/DataBuild.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::automation::Variant;
+
+class NoDeriveRules : public dictionary::EquationFields {
+public:
+    std::vector<std::string> Get_Fields_In_Equation(const std::string&, platform::dao::Recordset&) override
+    {
+        return {};
+    }
+};
+
+const char* const caseKey = "000001-00001";
+
+struct OpenKeshCase {
+    OpenKeshCase()
+        : folder(fs::temp_directory_path() / ("quillet-bench-case-" + std::to_string(::getpid())))
+    {
+        fs::remove_all(folder);
+        fs::create_directories(folder / "windows");
+        ::setenv("QUILLET_WINDIR", (folder / "windows").c_str(), 1);
+        const databuild::Module module = databuild::loadModule(QUILLET_DATA_SOURCE);
+        databuild::buildApplicationFiles(module, folder);
+        databuild::createDataStore(module, folder, {"BENCH", "Bench1"});
+        std::ifstream in(folder / "dictionary.xml", std::ios::binary);
+        const std::string definition{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+
+        auto& s = dataentry::dataEntryState();
+        const std::string app = folder.string() + "/";
+        auto fields = std::make_shared<platform::automation::Collection>();
+        auto reader = std::make_shared<NoDeriveRules>();
+        dictionary::KorlaModuleObject loaded(fields, *reader);
+        ok = loaded.Load(app + "FILES.MDB", "KESH", app, definition, "", "", "", "KESH");
+        s.goptions = loaded.ModuleOptions();
+        s.fields_collection = fields;
+        s.EquationReader = reader;
+        s.SessionAppPath = app;
+        s.SessionModuleId = "KESH";
+        s.SessionScreenset = "KESHORIG";
+        s.CurrentUserId = "BENCH";
+        s.SessionQid = Variant(caseKey);
+        s.SessionReabstra = Variant("0");
+        ok = ok && dictionary::KORLATransact().CreateCase(false, false, "KESH", caseKey, "0", false, {}, {}, *s.goptions,
+                                                          *fields) == "NEW";
+        ok = ok && dictionary::KORLATransact().UpdateGeneral(s.goptions->conn_data, caseKey, "0", "", nullptr,
+                                                             "KESH52BA", "3", "KESH");
+    }
+    ~OpenKeshCase()
+    {
+        dataentry::resetDataEntryState();
+        fs::remove_all(folder);
+    }
+
+    bool open(std::int16_t startcase)
+    {
+        return dataentry::OpenModule_Case(0, 0, startcase, "KESH", caseKey, "0", "KESHORIG", "BENCH", false,
+                                          dataentry::dataEntryState().SessionAppPath, "");
+    }
+
+    fs::path folder;
+    bool ok = false;
+};
+
+OpenKeshCase& keshCase()
+{
+    static OpenKeshCase files;
+    return files;
+}
+
+void BM_OpenKeshCaseAtItsStart(benchmark::State& state)
+{
+    OpenKeshCase& c = keshCase();
+    if (!c.ok) {
+        state.SkipWithError("the KESH files could not be made");
+        return;
+    }
+    for (auto _ : state) {
+        if (!c.open(-1)) {
+            state.SkipWithError("the case did not open");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_OpenKeshCaseAtItsStart)->Unit(benchmark::kMillisecond);
+
+void BM_ReopenKeshCase(benchmark::State& state)
+{
+    OpenKeshCase& c = keshCase();
+    if (!c.ok) {
+        state.SkipWithError("the KESH files could not be made");
+        return;
+    }
+    for (auto _ : state) {
+        if (!c.open(0)) {
+            state.SkipWithError("the case did not open");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_ReopenKeshCase)->Unit(benchmark::kMillisecond);
+
+// Equations over the open case's values, each evaluated anew (the one-entry cache is defeated).
+void BM_EvaluateAgainstTheOpenCase(benchmark::State& state)
+{
+    OpenKeshCase& c = keshCase();
+    if (!c.ok || !c.open(0)) {
+        state.SkipWithError("the case did not open");
+        return;
+    }
+    dataentry::SessionValues values(dataentry::dataEntryState());
+    const std::string equations[] = {
+        "E07(KESH52BA,x);:|T01|>|2|",
+        "E07(KESH52BA,x);E07(KESH52CA,x);:|T01|=|3|AND|T02|=|ANY|",
+        "E18(ABSTRAID,x);:|T01|=|'BENCH'|",
+        "E07(KESH52BA,x);:|T01|<>|X|",
+    };
+    const equations::KORLAequat evaluator;
+    const bool expected[] = {true, false, true, true};
+    for (std::size_t i = 0; i < 4; ++i) {
+        std::string out, last, raw, tokens, tokenValues;
+        std::int16_t lastResult = 0;
+        if (evaluator.equation_screaming_parse(equations[i], out, values, last, lastResult, "GETVALUE", "", raw, tokens,
+                                               tokenValues, {}, {}, "X", 0) != expected[i]) {
+            state.SkipWithError(("unexpected result of " + equations[i]).c_str());
+            return;
+        }
+    }
+    std::size_t n = 0;
+    for (auto _ : state) {
+        std::string out, last, raw, tokens, tokenValues;
+        std::int16_t lastResult = 0;
+        benchmark::DoNotOptimize(evaluator.equation_screaming_parse(equations[n++ % 4], out, values, last, lastResult,
+                                                                    "GETVALUE", "", raw, tokens, tokenValues, {}, {},
+                                                                    "X", 0));
+    }
+}
+BENCHMARK(BM_EvaluateAgainstTheOpenCase)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
