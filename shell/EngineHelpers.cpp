@@ -1,8 +1,10 @@
 #include "shell/EngineHelpers.h"
 
+#include "shell/basspeak.h"
 #include "shell/shareable.h"
 
 #include "platform/automation/Date.h"
+#include "platform/help/Help.h"
 
 namespace shell {
 
@@ -71,6 +73,14 @@ std::string strip_cdata(const std::string& text)
 bool is_valid_date(const std::string& text)
 {
     return platform::automation::Date::parse(text).has_value();
+}
+
+void show_html_help(QWidget* owner, const std::string& helpFile, std::int32_t contextId)
+{
+    if (const std::optional<platform::help::HelpError> failure =
+            platform::help::showContext(owner, helpFile, contextId)) {
+        VelMsg(failure->description(), vbOKOnly, std::string());
+    }
 }
 
 platform::win::ChildProcess run_program(const std::string& program, const std::vector<std::string>& arguments)

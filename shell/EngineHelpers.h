@@ -2,8 +2,11 @@
 
 #include "platform/win/Process.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
+
+class QWidget;
 
 namespace shell {
 
@@ -29,6 +32,10 @@ std::string strip_cdata(const std::string& text);
 
 // True for a text that the system's one date parser accepts (platform::automation::Date::parse).
 bool is_valid_date(const std::string& text);
+
+// Opens the HTML help file at the topic of the context id, in the help viewer over the window
+// (platform::help). A failure (missing file, no such topic) shows its description in an OK box.
+void show_html_help(QWidget* owner, const std::string& helpFile, std::int32_t contextId);
 
 // Starts another program by its path with an argument vector (no shell, no inherited handles)
 // and does not wait for it. The result owns the running program; started() is false when it could

@@ -1,11 +1,14 @@
 #include "shell/cases.h"
 
+#include "shell/EmpInfo.h"
 #include "shell/Neighbours.h"
 #include "shell/Settings.h"
 #include "shell/ShellState.h"
 #include "shell/TARVOgeneral.h"
 #include "shell/basBrenlow.h"
 #include "shell/basspeak.h"
+#include "shell/frmSplash.h"
+#include "shell/frmoptions.h"
 #include "shell/frmtrack.h"
 #include "shell/pickmodule.h"
 #include "shell/shareable.h"
@@ -61,6 +64,15 @@ cases::cases(QWidget* parent)
     administration->setObjectName(QStringLiteral("mnuadmin"));
     mnutrack = administration->addAction(QStringLiteral("&Tracking Setup"), this, &cases::mnutrack_Click);
     mnutrack->setObjectName(QStringLiteral("mnutrack"));
+    mnuemp = administration->addAction(QStringLiteral("Maintain &Employee Database"), this, &cases::mnuemp_Click);
+    mnuemp->setObjectName(QStringLiteral("mnuemp"));
+    mnupref = administration->addAction(QStringLiteral("&Preferences"), this, &cases::mnupref_Click);
+    mnupref->setObjectName(QStringLiteral("mnupref"));
+    administration->addAction(QStringLiteral("&User List"), this, &cases::mnuuserlist_Click)
+        ->setObjectName(QStringLiteral("mnuuserlist"));
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("mnuhelp"));
+    help->addAction(QStringLiteral("&About"), this, &cases::mnuabout_Click)->setObjectName(QStringLiteral("mnuabout"));
 
     auto* central = new QWidget(this);
     auto* search = new QHBoxLayout;
@@ -82,6 +94,8 @@ void cases::startup_cases()
     lblUser->setText(QStringLiteral("Logged on: %1").arg(QString::fromStdString(state.CurrentUserId)));
     // Administration is for systems administrators; the tracking window checks it again itself.
     mnutrack->setVisible(tag.find("S;") != std::string::npos);
+    mnuemp->setVisible(tag.find("S;") != std::string::npos);
+    mnupref->setVisible(tag.find("S;") != std::string::npos);
     exiting_ = false;
 }
 
@@ -167,6 +181,33 @@ void cases::mnutrack_Click()
     } catch (const std::exception&) {
         // Loaded again when data entry needs it.
     }
+}
+
+void cases::mnuemp_Click()
+{
+    EmpInfo window;
+    window.ShowEmployeeInfo();
+}
+
+void cases::mnuuserlist_Click()
+{
+    EmpInfo window;
+    window.ShowUsersOnly();
+}
+
+void cases::mnupref_Click()
+{
+    frmoptions::load_form();
+    // The speech setting may have changed.
+    inittoolbar2();
+}
+
+void cases::mnuabout_Click()
+{
+    const ShellState& state = shellState();
+    frmSplash box;
+    box.load_about_box(true, state.DictionaryDb, state.MySession->SoftwareVersionID,
+                       state.MySession->SoftwareVersionDate, state.CurrentUserId);
 }
 
 void cases::focusSearchKind()

@@ -31,6 +31,10 @@ public:
     // Index 0 logs off, index 3 exits.
     void cmdToolBar_Click(int index);
     void mnutrack_Click();
+    void mnuemp_Click();
+    void mnuuserlist_Click();
+    void mnupref_Click();
+    void mnuabout_Click();
 
     void focusSearchKind();
 
@@ -43,6 +47,8 @@ private:
     std::array<QPushButton*, 4> cmdToolBar{};
     QAction* mnuexit;
     QAction* mnutrack;
+    QAction* mnuemp;
+    QAction* mnupref;
     bool exiting_ = false;
 };
 

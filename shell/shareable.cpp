@@ -7,6 +7,7 @@
 #include "platform/dao/Database.h"
 #include "platform/dao/Definitions.h"
 #include "platform/dao/Recordset.h"
+#include "platform/help/Help.h"
 #include "platform/win/Folders.h"
 
 #include <QApplication>
@@ -373,8 +374,13 @@ bool show_field_help(const FieldHelpContext& context, const std::string& name, s
         std::string help;
         std::string title;
         const std::string upperName = toUpperAscii(name);
+        std::string unusedFileName;
+        const std::string helpFile =
+            QualifyPath(split_path(context.dictionaryPath, unusedFileName)) + trimBlanks(context.moduleId) + "dict.hlp";
+        std::string keyword = upperName;
         if (upperName.rfind("TAB", 0) == 0) {
             const std::string screen = upperName.size() > 3 ? upperName.substr(3, 10) : std::string();
+            keyword = screen;
             platform::dao::Recordset row = dictionary.OpenRecordset(
                 "SELECT * FROM SCREENS WHERE screensetname = ? AND screenname = ? ORDER BY \"order\"",
                 platform::dao::dbOpenSnapshot, {platform::dao::Variant(screenSet), platform::dao::Variant(screen)});
@@ -394,11 +400,13 @@ bool show_field_help(const FieldHelpContext& context, const std::string& name, s
             title = "Help for variable (" + toUpperAscii(row.Fields("fieldname").Value().toString()) + ") :" +
                     row.Fields("fieldtitle").Value().toString();
         }
+        if (mode != 99 && fileexists(helpFile)) {
+            return !platform::help::showKeyword(QApplication::activeWindow(), helpFile, keyword);
+        }
         if (mode == 99) {
             helpText = help;
             return true;
         }
-        // The module's WinHelp file has no viewer here: the dictionary's own help text is shown.
         frmViewText viewer;
         viewer.showText(QString::fromStdString(help), QString::fromStdString(title), false, false);
         return true;

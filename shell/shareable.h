@@ -122,8 +122,9 @@ struct FieldHelpContext {
 
 // The help of a dictionary item, or of a screen for a name beginning with "TAB" (its characters
 // 4 to 13 are the screen's name in the screen set). Mode 99 gives the text back through helpText
-// and shows nothing; any other mode shows it in the text viewer under its title. True when the
-// item or screen has a help row.
+// and shows nothing. Any other mode opens the module's help file (<dictionary folder><module id>
+// dict.hlp) at the item's or screen's keyword when that file exists, else shows the text in the
+// text viewer under its title. True when the item or screen has a help row and its help was shown.
 bool show_field_help(const FieldHelpContext& context, const std::string& name, std::int16_t mode,
                      std::string& helpText, const std::string& screenSet);
 

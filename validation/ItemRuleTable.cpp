@@ -4,12 +4,30 @@
 #include "platform/automation/Variant.h"
 #include "validation/CheckResults.h"
 
+#include <algorithm>
 #include <limits>
 #include <string>
 
 namespace validation::rules {
 
 namespace pa = platform::automation;
+
+clsTARVOVar& RuleItems::item(std::string_view location)
+{
+    // Constants lie close together: spread their addresses over the slots.
+    const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(location.data()));
+    Fetched& slot = fetched_[(address * 0x9E3779B97F4A7C15ULL) >> 58];
+    if (slot.holds(location)) {
+        return *slot.item;
+    }
+    clsTARVOVar& found = layout_.item(location);
+    if (location.size() <= slot.location.size()) {
+        std::copy(location.begin(), location.end(), slot.location.begin());
+        slot.size = static_cast<std::uint8_t>(location.size());
+        slot.item = &found;
+    }
+    return found;
+}
 
 bool RuleItems::isOneOf(std::string_view location, std::initializer_list<std::string_view> codes)
 {

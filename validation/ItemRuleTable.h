@@ -7,6 +7,7 @@
 #include "validation/RecordRules.h"
 #include "validation/RecordText.h"
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <span>
@@ -14,8 +15,11 @@
 
 namespace validation::rules {
 
-// The record's items as the conditions read them. Every call fetches the item afresh by its
-// location; a location missing from the layout throws and so ends the record check.
+// The record's items as the conditions read them, fetched by location from the layout; a location
+// missing from the layout throws and so ends the record check. A rule group asks for each item
+// several times, so the items fetched are remembered, in slots chosen by the address of the text
+// naming them (the rules name items by text constants); a slot is used only when it holds the very
+// location asked for. The layout does not change while the rules run.
 class RuleItems {
 public:
     explicit RuleItems(LayoutView& layout) noexcept
@@ -23,7 +27,7 @@ public:
     {
     }
 
-    clsTARVOVar& item(std::string_view location) { return layout_.item(location); }
+    clsTARVOVar& item(std::string_view location);
 
     // The item's data as split from the record.
     std::string_view untrimmed(std::string_view location) { return item(location).data; }
@@ -40,7 +44,20 @@ public:
     double number(std::string_view location);
 
 private:
+    // A copy of the location, so that a slot never refers to the caller's text.
+    struct Fetched {
+        std::array<char, 15> location{};
+        std::uint8_t size = 0;
+        clsTARVOVar* item = nullptr;
+
+        bool holds(std::string_view wanted) const noexcept
+        {
+            return item != nullptr && std::string_view(location.data(), size) == wanted;
+        }
+    };
+
     LayoutView& layout_;
+    std::array<Fetched, 64> fetched_{}; // 2^6 slots, indexed by the top six bits of a hash
 };
 
 // Character n (from 1) of a value; empty past its end.

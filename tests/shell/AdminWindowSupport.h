@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QInputDevice>
 #include <QTest>
 #include <QTimer>
 
@@ -16,6 +17,14 @@
 #include <string>
 
 namespace shell::test {
+
+// The test program's application object is a static that lives until the program exits. The list of
+// input devices that mouse and key events register must outlive it, so it is made first, before
+// any test makes the application.
+inline const bool inputDevicesBeforeTheApplication = [] {
+    QInputDevice::devices();
+    return true;
+}();
 
 // The control of the window by its name; a failed expectation when it is missing.
 template <class T>

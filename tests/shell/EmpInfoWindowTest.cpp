@@ -2,8 +2,10 @@
 
 #include "shell/EmpInfo.h"
 #include "shell/PasswordHash.h"
+#include "shell/cases.h"
 #include "shell/tracking.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -493,6 +495,39 @@ TEST_F(EmpInfoWindowTest, AFailedSaveAfterYesKeepsTheEntriesAndSaysSo)
     EXPECT_TRUE(trackedEvents("TEMP").empty());
 }
 
+TEST_F(EmpInfoWindowTest, ALockedDataStoreIsRetriedThenTheUserIsAsked)
+{
+    // Another workstation holds the data store's write lock throughout.
+    auto other = openStore();
+    other.BeginTrans();
+    // Pauses of five seconds each: after thirty seconds the user is asked.
+    for (int i = 0; i < 7; ++i) {
+        clock.scriptRandom({0.99});
+    }
+    boxes.answer(Answer::Yes).answer(Answer::No).answer(Answer::Ok).answer(Answer::No);
+    maintain([](QDialog& window) {
+        press(window, 0);
+        type(window, "logname", QStringLiteral("TEMP"));
+        type(window, "password", QStringLiteral("pw"));
+        chooseRight(window, 0);
+        press(window, 3);
+        EXPECT_EQ(field(window, "logname"), QStringLiteral("TEMP"));
+        // Leaving now: the entry is new and unsaved, so the save is offered again and declined.
+        QTest::keyClick(&window, Qt::Key_Escape);
+    });
+    other.Rollback();
+    other.Close();
+    const std::vector<std::string> texts = shownTexts();
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(texts[0], "Save the new employee currently displayed?");
+    EXPECT_EQ(texts[1].rfind("The database is currently locked by another user. Try again (recommended)?", 0), 0u)
+        << texts[1];
+    EXPECT_EQ(texts[2], "The employee could not be saved.");
+    EXPECT_EQ(texts[3], "Save the new employee currently displayed?");
+    EXPECT_EQ(clock.pauses().size(), 7u);
+    EXPECT_EQ(userColumn("TEMP", "logname"), "<no row>");
+}
+
 TEST_F(EmpInfoWindowTest, TheUserListShowsWhoIsLoggedOnToEveryone)
 {
     addUser("AIDE", "aide1", "D;");
@@ -579,6 +614,34 @@ TEST_F(EmpInfoWindowTest, InSpeechModeTheControlsSpeakTheirPrompts)
         control<QLineEdit>(window, "password")->clear();
         press(window, 1);
     });
+}
+
+TEST_F(EmpInfoWindowTest, TheMainWindowOffersMaintenanceToAdministratorsAndTheListToAll)
+{
+    const struct {
+        const char* user;
+        const char* tag;
+        bool administration;
+    } cases[] = {{AdminId, "S;", true}, {"NURSE", "D;", false}};
+    for (const auto& c : cases) {
+        logOn(c.user, c.tag);
+        mainWindow().startup_cases();
+        const auto action = [](const char* name) { return mainWindow().findChild<QAction*>(QString::fromLatin1(name)); };
+        EXPECT_EQ(action("mnuemp")->isVisible(), c.administration) << c.user;
+        EXPECT_EQ(action("mnupref")->isVisible(), c.administration) << c.user;
+        EXPECT_TRUE(action("mnuuserlist")->isVisible()) << c.user;
+        whenShown([](QDialog& window) {
+            EXPECT_EQ(window.windowTitle(), QStringLiteral("User List"));
+            press(window, 1);
+        });
+        action("mnuuserlist")->trigger();
+    }
+    whenShown([](QDialog& window) {
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("Employee Information"));
+        press(window, 1);
+    });
+    logOn(AdminId, "S;");
+    mainWindow().findChild<QAction*>(QStringLiteral("mnuemp"))->trigger();
 }
 
 } // namespace

@@ -2,7 +2,12 @@
 
 #include "shell/shareable.h"
 
+#include "platform/help/Help.h"
+
+#include <QFile>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTimer>
 
 namespace shell::test {
@@ -50,6 +55,47 @@ TEST_F(FieldHelpTest, OtherModesShowTheHelpInTheViewer)
     EXPECT_EQ(title, QStringLiteral("Help for variable (QID) :Assessment ID"));
     EXPECT_EQ(text, QStringLiteral("Key of the assessment: patient id, a dash and a five-digit sequence number."));
     EXPECT_TRUE(help.empty());
+}
+
+TEST_F(FieldHelpTest, TheModulesHelpFileOpensAtTheItemsKeyword)
+{
+    // The help file sits beside the dictionary the lookup windows opened, spelt in any case.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string helpFile = folder.path().toStdString() + "/keshDICT.hlp";
+    QFile file(QString::fromStdString(helpFile));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("@topic 1 Contents\nThe items.\n"
+               "@topic 2 Assessment key\n@keywords QID\nThe assessment's key.\n"
+               "@topic 3 Assessment status\n@keywords CASEHEAD\nThe status screen.\n");
+    file.close();
+    context.dictionaryPath = folder.path().toStdString() + "/KESHDICT.MDB";
+
+    const struct {
+        const char* name;
+        const char* screenSet;
+        const char* shown;
+    } cases[] = {
+        {"qid", "", "The assessment's key."},
+        {"tabCASEHEAD", "HEADKESH", "The status screen."},
+    };
+    for (const auto& each : cases) {
+        std::string help;
+        EXPECT_TRUE(show_field_help(context, each.name, 0, help, each.screenSet)) << each.name;
+        platform::help::HelpViewer* viewer = platform::help::findViewer(helpFile);
+        ASSERT_NE(viewer, nullptr) << each.name;
+        EXPECT_TRUE(viewer->findChild<QTextBrowser*>(QStringLiteral("helpText"))->toPlainText().contains(
+            QString::fromUtf8(each.shown)))
+            << each.name;
+        EXPECT_TRUE(help.empty());
+    }
+    delete platform::help::findViewer(helpFile);
+
+    // Mode 99 still only hands the dictionary's text back.
+    std::string help;
+    EXPECT_TRUE(show_field_help(context, "QID", 99, help, ""));
+    EXPECT_EQ(help, "Key of the assessment: patient id, a dash and a five-digit sequence number.");
+    EXPECT_EQ(platform::help::findViewer(helpFile), nullptr);
 }
 
 } // namespace

@@ -27,18 +27,6 @@ const std::string& dictionaryPath()
     return path;
 }
 
-} // namespace
-
-std::shared_ptr<platform::automation::Collection> moduleLayout()
-{
-    auto layout = std::make_shared<platform::automation::Collection>();
-    LoadRecordLayout(*layout, dictionaryPath(), "");
-    if (layout->Count() == 0) {
-        throw std::runtime_error("the module's assessment layout did not load");
-    }
-    return layout;
-}
-
 // The functional items at admission (A), discharge (D) and the goals (G): levels of help, modes
 // and the other single-digit answers that every assessment carries.
 void addFunctionalItems(FieldValues& values)
@@ -66,62 +54,74 @@ void addFunctionalItems(FieldValues& values)
     }
 }
 
+} // namespace
+
+std::shared_ptr<platform::automation::Collection> moduleLayout()
+{
+    auto layout = std::make_shared<platform::automation::Collection>();
+    LoadRecordLayout(*layout, dictionaryPath(), "");
+    if (layout->Count() == 0) {
+        throw std::runtime_error("the module's assessment layout did not load");
+    }
+    return layout;
+}
+
 const FieldValues& cleanAssessment()
 {
     static const FieldValues values = [] {
         FieldValues v{
-        {"REC_ID", "B2"},
-        {"CORRECTION_NUM", "00"},
-        {"1B", "140001"},
-        {"STATE_CD", "IL"},
-        {"SFTW_ID", "987654320"},
-        {"SFT_VER", "17"},
-        {"VERSION_CD1", "1.0A"},
-        {"FAC_ID", "FAC001"},
-        {"VERSION_CD2", "1.01A"},
-        {"1A", "SPRINGFIELD REHABILITATION"},
-        {"2", "123456789A"},
-        {"FAC_DOC_CD", "DOC1"},
-        {"4", "MARY"},
-        {"5A", "SMITH"},
-        {"6", "19500101"},
-        {"7", "987654321"},
-        {"8", "2"},
-        {"9A", "0"},
-        {"9B", "0"},
-        {"9C", "0"},
-        {"9D", "0"},
-        {"9E", "0"},
-        {"9F", "1"},
-        {"10", "02"},
-        {"11", "62701"},
-        {"12", "20231201"},
-        {"13", "20231203"},
-        {"14", "1"},
-        {"15", "01"},
-        {"16", "01"},
-        {"17", "2"},
-        {"18", "05"},
-        {"20A", "02"},
-        {"21A", "0001.1"},
-        {"22", " 434.91"},
-        {"23", "20231130"},
-        {"25", "0"},
-        {"26", "0"},
-        {"27A", "3"},
-        {"28A", "0"},
-        {"34A", "5"},
-        {"41", "0"},
-        {"42", "0"},
-        {"44A", "01"},
-        {"44B", "1"},
-        {"45", "2"},
-        {"40", "20231215"},
-        {"52AA", "00"},
-        {"52AD", "00"},
-        {"21D", "0001.1"},
-        {"34D", "6"},
-        {"DATA_END", "%"},
+            {"REC_ID", "B2"},
+            {"CORRECTION_NUM", "00"},
+            {"1B", "140001"},
+            {"STATE_CD", "IL"},
+            {"SFTW_ID", "987654320"},
+            {"SFT_VER", "17"},
+            {"VERSION_CD1", "1.0A"},
+            {"FAC_ID", "FAC001"},
+            {"VERSION_CD2", "1.01A"},
+            {"1A", "SPRINGFIELD REHABILITATION"},
+            {"2", "123456789A"},
+            {"FAC_DOC_CD", "DOC1"},
+            {"4", "MARY"},
+            {"5A", "SMITH"},
+            {"6", "19500101"},
+            {"7", "987654321"},
+            {"8", "2"},
+            {"9A", "0"},
+            {"9B", "0"},
+            {"9C", "0"},
+            {"9D", "0"},
+            {"9E", "0"},
+            {"9F", "1"},
+            {"10", "02"},
+            {"11", "62701"},
+            {"12", "20231201"},
+            {"13", "20231203"},
+            {"14", "1"},
+            {"15", "01"},
+            {"16", "01"},
+            {"17", "2"},
+            {"18", "05"},
+            {"20A", "02"},
+            {"21A", "0001.1"},
+            {"22", " 434.91"},
+            {"23", "20231130"},
+            {"25", "0"},
+            {"26", "0"},
+            {"27A", "3"},
+            {"28A", "0"},
+            {"34A", "5"},
+            {"41", "0"},
+            {"42", "0"},
+            {"44A", "01"},
+            {"44B", "1"},
+            {"45", "2"},
+            {"40", "20231215"},
+            {"52AA", "00"},
+            {"52AD", "00"},
+            {"21D", "0001.1"},
+            {"34D", "6"},
+            {"DATA_END", "%"},
         };
         addFunctionalItems(v);
         return v;

@@ -1,0 +1,196 @@
+#include "equations/EquationText.h"
+
+#include "platform/automation/Date.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+
+namespace equations::text {
+
+std::string upper(std::string_view text)
+{
+    std::string result(text);
+    for (char& c : result) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return result;
+}
+
+std::string trim(std::string_view text)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && blank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && blank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return std::string(text);
+}
+
+bool contains(std::string_view text, std::string_view part)
+{
+    return text.find(part) != std::string_view::npos;
+}
+
+std::vector<std::string> tokensOf(std::string_view equation)
+{
+    std::vector<std::string> tokens;
+    const std::size_t colon = equation.find(':');
+    if (colon == std::string_view::npos) {
+        return tokens;
+    }
+    std::string_view section = equation.substr(0, colon);
+    while (!section.empty()) {
+        const std::size_t end = section.find(';');
+        if (end == std::string_view::npos) {
+            break; // characters after the last ";" are no token
+        }
+        tokens.emplace_back(section.substr(0, end));
+        section.remove_prefix(end + 1);
+    }
+    return tokens;
+}
+
+std::string tokenFieldName(std::string_view token)
+{
+    if (token.size() < 5) {
+        return {};
+    }
+    const std::size_t comma = token.find(',', 4);
+    return std::string(token.substr(4, comma == std::string_view::npos ? std::string_view::npos : comma - 4));
+}
+
+std::optional<double> numberOf(std::string_view text)
+{
+    const std::string trimmed = trim(text);
+    std::string_view digits = trimmed;
+    bool negative = false;
+    if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) {
+        negative = digits.front() == '-';
+        digits.remove_prefix(1);
+    }
+    if (digits.empty() || digits == "." || std::count(digits.begin(), digits.end(), '.') > 1
+        || !std::all_of(digits.begin(), digits.end(), [](char c) { return c == '.' || (c >= '0' && c <= '9'); })) {
+        return std::nullopt;
+    }
+    double value = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::fixed);
+    return negative ? -value : value;
+}
+
+std::string numberText(double number)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::fixed);
+    return std::string(buffer, result.ptr);
+}
+
+std::optional<double> timeToMinutes(std::string_view time)
+{
+    const std::string trimmed = trim(time);
+    std::vector<std::string> parts;
+    std::string_view rest = trimmed;
+    for (;;) {
+        const std::size_t colon = rest.find(':');
+        parts.emplace_back(rest.substr(0, colon));
+        if (colon == std::string_view::npos) {
+            break;
+        }
+        rest.remove_prefix(colon + 1);
+    }
+    if (parts.size() > 3) {
+        return std::nullopt;
+    }
+    int numbers[3] = {0, 0, 0};
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const std::string& part = parts[i];
+        if (part.empty() || part.size() > 2
+            || !std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            return std::nullopt;
+        }
+        numbers[i] = std::stoi(part);
+    }
+    if (numbers[0] > 23 || numbers[1] >= 60 || numbers[2] >= 60) {
+        return std::nullopt;
+    }
+    return numbers[0] * 60.0 + numbers[1] + numbers[2] / 60.0;
+}
+
+std::optional<double> dateToDayNumber(std::string_view date)
+{
+    // Leading blanks are blank digits of the month.
+    std::string value(date);
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) {
+        value.pop_back();
+    }
+    // A date with its time of day, as the current date and time read: the date part counts.
+    const std::size_t blank = value.find(' ', 6);
+    if (blank != std::string::npos && contains(value.substr(blank + 1), ":") && timeToMinutes(value.substr(blank + 1))) {
+        value.resize(blank);
+    }
+    if (contains(value, " ")) {
+        std::string filled;
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            if (value[i] != ' ') {
+                filled += value[i];
+            } else if (i == 0 || i == 3) {
+                filled += '0';
+            } else if (i == 1 || i == 4) {
+                filled += '1';
+            }
+        }
+        value = filled;
+    }
+    if (!contains(value, "/") && !contains(value, "-")) {
+        return std::nullopt;
+    }
+    const std::optional<platform::automation::Date> parsed = platform::automation::Date::parse(value);
+    if (!parsed || parsed->secondsOfDay() != 0) {
+        return std::nullopt;
+    }
+    static const std::int32_t origin = platform::automation::Date::fromCalendar(1850, 1, 1)->dayNumber();
+    return static_cast<double>(parsed->dayNumber() - origin);
+}
+
+std::optional<double> datetimeToHours(std::string_view datetime)
+{
+    const std::string value = trim(datetime);
+    const std::size_t blank = value.find(' ');
+    if (blank == std::string::npos) {
+        return std::nullopt;
+    }
+    const std::optional<double> days = dateToDayNumber(value.substr(0, blank));
+    const std::optional<double> minutes = timeToMinutes(value.substr(blank + 1));
+    if (!days || !minutes) {
+        return std::nullopt;
+    }
+    return *days * 24 + *minutes / 60;
+}
+
+bool isUtdMarker(int kind, std::string_view value, std::string_view utd)
+{
+    if (utd.empty() || value.empty()) {
+        return false;
+    }
+    if (kind == 7) {
+        const std::string trimmed = trim(value);
+        if (trimmed == std::string(utd) + "." || value == utd) {
+            return true;
+        }
+        for (std::size_t i = 0; i < value.size(); i += utd.size()) {
+            if (value.substr(i, utd.size()) != utd) {
+                return false;
+            }
+        }
+        return true;
+    }
+    if (kind >= 1 && kind <= 5) {
+        return false;
+    }
+    return value.substr(0, utd.size()) == utd;
+}
+
+} // namespace equations::text

@@ -1,0 +1,42 @@
+#pragma once
+
+// Text helpers and value conversions of the equation language, shared by the evaluator and the
+// rule facade.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace equations::text {
+
+std::string upper(std::string_view text);
+std::string trim(std::string_view text);
+bool contains(std::string_view text, std::string_view part);
+
+// The tokens of an equation: the text before its first ":", cut at every ";". Empty when the
+// equation has no ":".
+std::vector<std::string> tokensOf(std::string_view equation);
+
+// The field name of a token: from its fifth character up to the first ",".
+std::string tokenFieldName(std::string_view token);
+
+// A number as stored: optional sign, digits with at most one point, blanks around allowed.
+std::optional<double> numberOf(std::string_view text);
+// The shortest text that reads back as the same number.
+std::string numberText(double number);
+
+// Minutes of a time "H:MM[:SS]" (hours to 23, minutes and seconds below 60).
+std::optional<double> timeToMinutes(std::string_view time);
+// Days from 01/01/1850 to a date; blank month and day digits read as the first of January, and a
+// time after the date is not read. Two-digit years slide (00-49 are 20xx).
+std::optional<double> dateToDayNumber(std::string_view date);
+// Hours from 01/01/1850 00:00 of a date, a blank and a time.
+std::optional<double> datetimeToHours(std::string_view datetime);
+
+// Whether a text is the unable-to-determine marker of a field kind: for numbers (7) the
+// character alone, followed by "." or repeated; never for kinds 1 to 5; otherwise any text that
+// starts with the character.
+bool isUtdMarker(int kind, std::string_view value, std::string_view utd);
+
+} // namespace equations::text

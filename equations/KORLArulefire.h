@@ -1,0 +1,59 @@
+#pragma once
+
+#include "equations/CaseValueSource.h"
+#include "equations/KORLAequat.h"
+#include "equations/RuleTable.h"
+
+#include "dictionary/EquationFields.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace equations {
+
+// What every rule evaluation of one runner call shares: the open case, the value being entered
+// (or "GETVALUE"), the grid row being edited, the unable-to-determine character and the trace.
+struct RuleCall {
+    explicit RuleCall(CaseValueSource& source) : values(source) {}
+
+    CaseValueSource& values;
+    std::string locdata = "GETVALUE";
+    std::vector<std::string> multarrayfield;
+    std::vector<std::string> multarrayvalue;
+    std::string gl_UTDchar;
+    // -1 writes three trace lines per evaluated rule into debugarr.
+    std::int16_t lgoptionsdebugon = 0;
+    std::vector<std::string>* debugarr = nullptr;
+    // The one-entry cache of the evaluator; empty at the start of each runner call.
+    std::string lastequation;
+    std::int16_t lastequationresult = 0;
+};
+
+// The one entry to the rule engine: finds rules by kind and field in the dictionary's order and
+// evaluates them. Holds no state; the engine keeps one for the whole run.
+class KORLArulefire : public dictionary::EquationFields {
+public:
+    // Evaluates one rule's equation with the rule's field (upper case) as the field being
+    // entered; with the trace on, appends the tokens, their values and
+    // "EquationId;result;expression;".
+    bool evaluate_rule(const EquationRule& rule, RuleCall& call) const;
+
+    // The walk of most runners: the rules of a field and kind on a screen, in order, evaluated
+    // until one holds; that one, or nullptr.
+    const EquationRule* first_rule_that_holds(const RuleTable& rules, const std::string& locfieldname,
+                                              const std::string& eventtype, const std::string& locscreenname,
+                                              RuleCall& call) const;
+    // The walk over a whole kind: every rule of the kind that holds, in order.
+    std::vector<const EquationRule*> rules_of_kind_that_hold(const RuleTable& rules, const std::string& eventtype,
+                                                             RuleCall& call) const;
+
+    // The fields an equation reads (KORLAequat::equation_screaming_fields).
+    std::vector<std::string> Get_Fields_In_Equation(const std::string& eqstrin,
+                                                    platform::dao::Recordset& locdrivtabl) override;
+
+private:
+    KORLAequat equat_;
+};
+
+} // namespace equations

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "equations/CaseValueSource.h"
+
+#include <map>
+#include <set>
+#include <string>
+
+namespace equationstest {
+
+// A case held in maps: field values, screen states, multi-number parts and one unit factor.
+class FakeCase : public equations::CaseValueSource {
+public:
+    std::map<std::string, std::string> fields;
+    std::set<std::string> filledScreens;
+    std::set<std::string> emptyScreens;
+    std::map<std::string, std::string> fieldDataOf;
+    // Fields with units: pounds to kilograms.
+    std::set<std::string> unitFields;
+    int reads = 0;
+
+    std::string fieldValue(const std::string& fieldname) override
+    {
+        ++reads;
+        auto found = fields.find(fieldname);
+        return found == fields.end() ? std::string() : found->second;
+    }
+
+    bool screenState(const std::string& screenname, ScreenTest test) override
+    {
+        return (test == ScreenTest::Filled ? filledScreens : emptyScreens).count(screenname) > 0;
+    }
+
+    std::string fieldData(const std::string& fieldname) override
+    {
+        auto found = fieldDataOf.find(fieldname);
+        return found == fieldDataOf.end() ? std::string() : found->second;
+    }
+
+    std::optional<std::string> convertUnits(const std::string& fieldname, const std::string& value,
+                                            const std::string& fromUnit, const std::string& toUnit) override
+    {
+        if (!unitFields.count(fieldname) || fromUnit != "LB" || toUnit != "KG") {
+            return std::nullopt;
+        }
+        try {
+            return std::to_string(std::stod(value) * 0.5);
+        } catch (const std::exception&) {
+            return std::string("bad");
+        }
+    }
+};
+
+} // namespace equationstest
