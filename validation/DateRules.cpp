@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdio>
+#include <optional>
 
 namespace validation {
 
@@ -106,10 +107,9 @@ constexpr std::array dateRules{
     order(Discharge, ">=", Today),
 };
 
-// Today as the system date text, MM/DD/YYYY.
-std::string todayText()
+// The date as the system date text, MM/DD/YYYY.
+std::string systemDateText(const QDate& today)
 {
-    const QDate today = platform::clock::today();
     char text[16];
     std::snprintf(text, sizeof text, "%02d/%02d/%04d", today.month(), today.day(), today.year());
     return text;
@@ -138,7 +138,7 @@ public:
                            valueOf(rule.second), context_.errors, rule.op, 0);
             break;
         case Kind::BirthYearLimit:
-            if (!birthDate_.empty() && yearOf(birthDate_) < platform::clock::today().year() - 140) {
+            if (!birthDate_.empty() && yearOf(birthDate_) < today().year() - 140) {
                 rules::addItemError(context_, items_.item(sourceOf(Birth).location),
                                     "The value cannot be more than 140 years in the past.");
             }
@@ -160,14 +160,23 @@ public:
     }
 
 private:
-    // The value a date passes: the working birth date, today read now, or the item's trimmed data.
+    // Today, read from the clock once per record: reading it costs a time-zone look-up.
+    const QDate& today()
+    {
+        if (!today_) {
+            today_ = platform::clock::today();
+        }
+        return *today_;
+    }
+
+    // The value a date passes: the working birth date, today, or the item's trimmed data.
     std::string valueOf(Dated date)
     {
         if (date == Birth) {
             return birthDate_;
         }
         if (date == Today) {
-            return todayText();
+            return systemDateText(today());
         }
         return std::string(items_.value(sourceOf(date).location));
     }
@@ -175,6 +184,7 @@ private:
     RecordRuleContext& context_;
     RuleItems items_;
     const std::string birthDate_;
+    std::optional<QDate> today_;
 };
 
 } // namespace
