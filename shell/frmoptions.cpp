@@ -14,12 +14,12 @@
 #include "platform/win/Folders.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -894,12 +894,8 @@ bool frmoptions::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusIn) {
         speakPrompt(watched, false);
-    } else if (event->type() == QEvent::KeyRelease) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_F1 && shellState().SpeechEnabled != 0) {
-            VelMsg(GetSAPIHelpFileMsg(), vbOKOnly, "");
-            return true;
-        }
+    } else if (speechHelpKey(*event)) {
+        return true;
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -17,7 +17,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -146,12 +145,8 @@ bool pickmodule::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusIn) {
         speakFocusPrompt(watched);
-    } else if (event->type() == QEvent::KeyRelease) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_F1 && shellState().SpeechEnabled != 0) {
-            VelMsg(GetSAPIHelpFileMsg(), vbOKOnly, "");
-            return true;
-        }
+    } else if (speechHelpKey(*event)) {
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }
