@@ -880,8 +880,7 @@ bool EmpInfo::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     case QEvent::KeyRelease:
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1 && shellState().SpeechEnabled != 0) {
-            VelMsg(GetSAPIHelpFileMsg(), vbOKOnly, "");
+        if (speechHelpKey(*event)) {
             return true;
         }
         break;

@@ -9,8 +9,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -220,12 +220,8 @@ bool Select_Dir::eventFilter(QObject* watched, QEvent* event)
         } else if (watched == File1) {
             SpeakItem(filePrompt());
         }
-    } else if (event->type() == QEvent::KeyRelease) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_F1 && shellState().SpeechEnabled != 0) {
-            VelMsg(GetSAPIHelpFileMsg(), vbOKOnly, "");
-            return true;
-        }
+    } else if (speechHelpKey(*event)) {
+        return true;
     }
     return QDialog::eventFilter(watched, event);
 }

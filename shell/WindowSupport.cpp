@@ -1,7 +1,11 @@
 #include "shell/WindowSupport.h"
 
+#include "shell/ShellState.h"
+#include "shell/basspeak.h"
+
 #include "resources/StringTable.h"
 
+#include <QKeyEvent>
 #include <QWidget>
 
 namespace shell {
@@ -40,6 +44,16 @@ void installKeyPreview(QWidget& window, QObject& filter)
     for (QWidget* control : window.findChildren<QWidget*>()) {
         control->installEventFilter(&filter);
     }
+}
+
+bool speechHelpKey(const QEvent& event)
+{
+    if (event.type() != QEvent::KeyRelease || static_cast<const QKeyEvent&>(event).key() != Qt::Key_F1 ||
+        shellState().SpeechEnabled == 0) {
+        return false;
+    }
+    VelMsg(GetSAPIHelpFileMsg(), vbOKOnly, "");
+    return true;
 }
 
 } // namespace shell

@@ -1,13 +1,14 @@
 #pragma once
 
 // Small routines the administration windows share: captions from the string table, control
-// names, the key preview, and texts as the spoken prompts build them.
+// names, the key preview and its speech help key, and texts as the spoken prompts build them.
 
 #include <QString>
 
 #include <initializer_list>
 #include <string>
 
+class QEvent;
 class QObject;
 class QWidget;
 
@@ -31,6 +32,10 @@ void nameControls(std::initializer_list<NamedWidget> controls);
 
 // Keys seen by the window first: the filter watches the window and every control in it.
 void installKeyPreview(QWidget& window, QObject& filter);
+
+// F1 released while speech is on: says where the speech help is. True when it did, and the
+// window's filter then takes the key.
+bool speechHelpKey(const QEvent& event);
 
 // The text of a Qt string as UTF-8.
 inline std::string toStd(const QString& text)

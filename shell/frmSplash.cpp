@@ -1,6 +1,5 @@
 #include "shell/frmSplash.h"
 
-#include "shell/ShellState.h"
 #include "shell/WindowSupport.h"
 #include "shell/basspeak.h"
 #include "shell/shareable.h"
@@ -10,10 +9,10 @@
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -203,12 +202,8 @@ bool frmSplash::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusIn && watched == cmdSplash) {
         SpeakItem(spokenSummary());
-    } else if (event->type() == QEvent::KeyRelease) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_F1 && shellState().SpeechEnabled != 0) {
-            VelMsg(GetSAPIHelpFileMsg(), vbOKOnly, "");
-            return true;
-        }
+    } else if (speechHelpKey(*event)) {
+        return true;
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -14,12 +14,12 @@
 #include "platform/win/Folders.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -210,6 +210,14 @@ void frmoptions::buildTabs()
             layout->addWidget(widget);
         }
     };
+    // The explanation, the path with its browse button, and the note below them.
+    const auto pathRows = [](QGroupBox* box, QWidget* text, QWidget* path, QWidget* button, QWidget* note) {
+        auto* layout = new QGridLayout(box);
+        layout->addWidget(text, 0, 0, 1, 2);
+        layout->addWidget(path, 1, 0);
+        layout->addWidget(button, 1, 1);
+        layout->addWidget(note, 2, 0, 1, 2);
+    };
 
     // Display
     fraColorTabs = group("fraColorTabs", "Data Entry Tabs", frameopt[DisplayTab]);
@@ -238,13 +246,7 @@ void frmoptions::buildTabs()
     txtAdobeFile = field("txtAdobeFile", 75, fraAcrobat);
     cmdSelectAdobeDir = browse("cmdSelectAdobeDir", fraAcrobat);
     lblAcrobatNote = explanation(AcrobatNote, fraAcrobat);
-    {
-        auto* layout = new QGridLayout(fraAcrobat);
-        layout->addWidget(lblAcrobat, 0, 0, 1, 2);
-        layout->addWidget(txtAdobeFile, 1, 0);
-        layout->addWidget(cmdSelectAdobeDir, 1, 1);
-        layout->addWidget(lblAcrobatNote, 2, 0, 1, 2);
-    }
+    pathRows(fraAcrobat, lblAcrobat, txtAdobeFile, cmdSelectAdobeDir, lblAcrobatNote);
     fraPrinting = group("fraPrinting", "Printing", frameopt[PrintTab]);
     lblPrinting = explanation(PrintingText, fraPrinting);
     cbsilent = check("cbsilent", "Enable silent printing", fraPrinting);
@@ -308,13 +310,7 @@ void frmoptions::buildTabs()
     TxtBackupPath = field("TxtBackupPath", 50, fraBackupPath);
     cmdSelectBackupPath = browse("cmdSelectBackupPath", fraBackupPath);
     lblBackupNote = explanation(BackupNote, fraBackupPath);
-    {
-        auto* layout = new QGridLayout(fraBackupPath);
-        layout->addWidget(lblBackupPath, 0, 0, 1, 2);
-        layout->addWidget(TxtBackupPath, 1, 0);
-        layout->addWidget(cmdSelectBackupPath, 1, 1);
-        layout->addWidget(lblBackupNote, 2, 0, 1, 2);
-    }
+    pathRows(fraBackupPath, lblBackupPath, TxtBackupPath, cmdSelectBackupPath, lblBackupNote);
     FrameCompression = group("FrameCompression", "Compression", frameopt[BackupTab]);
     const char* compressionCaptions[] = {"No compression",
                                          "Enable compression of databases to ZIP format (KESHMDB.ZIP)",
@@ -894,12 +890,8 @@ bool frmoptions::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusIn) {
         speakPrompt(watched, false);
-    } else if (event->type() == QEvent::KeyRelease) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_F1 && shellState().SpeechEnabled != 0) {
-            VelMsg(GetSAPIHelpFileMsg(), vbOKOnly, "");
-            return true;
-        }
+    } else if (speechHelpKey(*event)) {
+        return true;
     }
     return QDialog::eventFilter(watched, event);
 }

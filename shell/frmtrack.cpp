@@ -2,6 +2,7 @@
 
 #include "shell/Settings.h"
 #include "shell/ShellState.h"
+#include "shell/WindowSupport.h"
 #include "shell/basspeak.h"
 #include "shell/shareable.h"
 
@@ -240,11 +241,10 @@ bool frmtrack::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     case QEvent::KeyRelease: {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_F1 && shellState().SpeechEnabled != 0) {
-            VelMsg(GetSAPIHelpFileMsg(), vbOKOnly, "");
+        if (speechHelpKey(*event)) {
             return true;
         }
+        const auto* key = static_cast<QKeyEvent*>(event);
         if (watched == lstEvents) {
             if (key->key() == Qt::Key_Space && !key->isAutoRepeat()) {
                 toggleSelectedEvent();

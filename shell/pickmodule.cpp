@@ -3,6 +3,7 @@
 #include "shell/Settings.h"
 #include "shell/ShellState.h"
 #include "shell/TARVOgeneral.h"
+#include "shell/WindowSupport.h"
 #include "shell/basBrenlow.h"
 #include "shell/basGeneral.h"
 #include "shell/basspeak.h"
@@ -10,42 +11,18 @@
 
 #include "platform/dao/Database.h"
 #include "platform/win/Folders.h"
-#include "resources/StringTable.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace shell {
-
-namespace {
-
-QString caption(int id, const char* designed)
-{
-    return QString::fromStdString(resources::loadStringOr(id, designed));
-}
-
-std::string withoutAmpersands(const QString& text)
-{
-    return QString(text).remove(u'&').toStdString();
-}
-
-std::string replaceAll(std::string text, const std::string& from, const std::string& to)
-{
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-    return text;
-}
-
-} // namespace
 
 pickmodule::pickmodule(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -124,10 +101,10 @@ pickmodule::pickmodule(QWidget* parent)
 void pickmodule::Form_Load()
 {
     ShellState& state = shellState();
-    cmdExit->setText(caption(764, "Exit"));
-    cmdLoad->setText(caption(627, "OK"));
-    lblUserName->setText(caption(655, "User ID:"));
-    lblPassword->setText(caption(657, "Password:"));
+    cmdExit->setText(captionText(764, "Exit"));
+    cmdLoad->setText(captionText(627, "OK"));
+    lblUserName->setText(captionText(655, "User ID:"));
+    lblPassword->setText(captionText(657, "Password:"));
     lblVersion->setText(QStringLiteral("Version ") + QString::fromStdString(state.MySession->SoftwareVersion));
     chkspeak->setVisible(state.SpeechVoice != nullptr);
     get_parameter_from_ini(0, "SAPI");
@@ -168,12 +145,8 @@ bool pickmodule::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusIn) {
         speakFocusPrompt(watched);
-    } else if (event->type() == QEvent::KeyRelease) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_F1 && shellState().SpeechEnabled != 0) {
-            VelMsg(GetSAPIHelpFileMsg(), vbOKOnly, "");
-            return true;
-        }
+    } else if (speechHelpKey(*event)) {
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }

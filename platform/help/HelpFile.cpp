@@ -2,6 +2,7 @@
 
 #include "platform/help/HelpError.h"
 
+#include "platform/win/Blanks.h"
 #include "platform/win/Folders.h"
 
 #include <QString>
@@ -21,16 +22,8 @@ namespace platform::help {
 
 namespace {
 
-constexpr std::string_view Blanks = " \t";
-
-std::string_view trim(std::string_view text)
-{
-    const std::size_t first = text.find_first_not_of(Blanks);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(Blanks) - first + 1);
-}
+using win::Blanks;
+using win::trimBlanks;
 
 QString folded(std::string_view text)
 {
@@ -79,7 +72,7 @@ public:
         }
         const std::size_t end = text.find_first_of(Blanks);
         const std::string_view directive = text.substr(0, end);
-        const std::string_view rest = end == std::string_view::npos ? std::string_view() : trim(text.substr(end));
+        const std::string_view rest = end == std::string_view::npos ? std::string_view() : trimBlanks(text.substr(end));
         if (directive == "@topic") {
             topic(rest);
         } else if (directive == "@keywords") {
@@ -132,7 +125,7 @@ private:
     void body(std::string_view text)
     {
         if (topics_.empty()) {
-            if (!trim(text).empty()) {
+            if (!trimBlanks(text).empty()) {
                 fail("text before the first topic");
             }
             return;
@@ -147,7 +140,8 @@ private:
         if (!id) {
             fail("the context id is not a whole number from 0 to 2147483647");
         }
-        const std::string_view title = end == std::string_view::npos ? std::string_view() : trim(rest.substr(end));
+        const std::string_view title =
+            end == std::string_view::npos ? std::string_view() : trimBlanks(rest.substr(end));
         if (title.empty()) {
             fail("the topic has no title");
         }
@@ -166,7 +160,7 @@ private:
         std::vector<std::string>& list = topics_.back().keywords;
         while (!rest.empty()) {
             const std::size_t end = rest.find(';');
-            const std::string_view keyword = trim(rest.substr(0, end));
+            const std::string_view keyword = trimBlanks(rest.substr(0, end));
             if (!keyword.empty()) {
                 list.emplace_back(keyword);
             }
@@ -194,7 +188,7 @@ private:
         if (topics_.empty()) {
             return;
         }
-        const auto blank = [](const std::string& line) { return trim(line).empty(); };
+        const auto blank = [](const std::string& line) { return trimBlanks(line).empty(); };
         const auto first = std::find_if_not(bodyLines_.begin(), bodyLines_.end(), blank);
         const auto last = std::find_if_not(bodyLines_.rbegin(), std::make_reverse_iterator(first), blank).base();
         std::string html;
@@ -277,7 +271,7 @@ const Topic* HelpFile::topicByContext(std::int32_t contextId) const
 
 const Topic* HelpFile::topicByKeyword(std::string_view keyword) const
 {
-    const QString wanted = folded(trim(keyword));
+    const QString wanted = folded(trimBlanks(keyword));
     if (wanted.isEmpty()) {
         return nullptr;
     }
@@ -329,7 +323,7 @@ Page HelpFile::keywordPage(std::string_view keyword) const
     if (const Topic* topic = topicByKeyword(keyword)) {
         return topicPage(*topic);
     }
-    return indexPage(trim(keyword));
+    return indexPage(trimBlanks(keyword));
 }
 
 Page HelpFile::contentsPage() const

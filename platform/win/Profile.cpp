@@ -1,5 +1,6 @@
 #include "platform/win/Profile.h"
 
+#include "platform/win/Blanks.h"
 #include "platform/win/CaseFold.h"
 #include "platform/win/Folders.h"
 
@@ -21,17 +22,6 @@ namespace platform::win {
 namespace {
 
 using detail::equalIgnoringCase;
-
-constexpr std::string_view Blanks = " \t";
-
-std::string_view trim(std::string_view text)
-{
-    const std::size_t first = text.find_first_not_of(Blanks);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(Blanks) - first + 1);
-}
 
 // The file as lines without their "\n"; a line of a CR LF file keeps its "\r".
 struct Document {
@@ -56,24 +46,24 @@ ParsedLine parseLine(std::string_view raw)
     if (raw.ends_with('\r')) {
         raw.remove_suffix(1);
     }
-    const std::string_view text = trim(raw);
+    const std::string_view text = trimBlanks(raw);
     if (text.empty() || text.front() == ';' || text.front() == '#') {
         return {};
     }
     if (text.front() == '[') {
         const std::size_t close = text.find(']');
         const std::string_view inner = text.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1);
-        return {LineKind::Section, trim(inner), {}};
+        return {LineKind::Section, trimBlanks(inner), {}};
     }
     const std::size_t equals = text.find('=');
     if (equals == std::string_view::npos) {
         return {};
     }
-    const std::string_view name = trim(text.substr(0, equals));
+    const std::string_view name = trimBlanks(text.substr(0, equals));
     if (name.empty()) {
         return {};
     }
-    return {LineKind::Key, name, trim(text.substr(equals + 1))};
+    return {LineKind::Key, name, trimBlanks(text.substr(equals + 1))};
 }
 
 // Lines header .. lastKey belong to the section; lines after its last key (blank lines,
@@ -255,7 +245,7 @@ bool isBlank(std::string_view raw)
     if (raw.ends_with('\r')) {
         raw.remove_suffix(1);
     }
-    return trim(raw).empty();
+    return trimBlanks(raw).empty();
 }
 
 bool isOneLine(std::string_view text)
@@ -269,7 +259,7 @@ bool writableNames(std::string_view section, std::optional<std::string_view> key
         return false;
     }
     if (key) {
-        const std::string_view name = trim(*key);
+        const std::string_view name = trimBlanks(*key);
         if (name.empty() || !isOneLine(*key) || key->find('=') != std::string_view::npos || name.front() == ';'
             || name.front() == '#' || name.front() == '[') {
             return false;
@@ -349,7 +339,7 @@ bool writePrivateProfileString(std::string_view section, std::optional<std::stri
         } else if (line) {
             document.lines[*line] = replaceValue(document.lines[*line], *value);
         } else {
-            const std::string entry = std::string(trim(*key)) + "=" + std::string(*value);
+            const std::string entry = std::string(trimBlanks(*key)) + "=" + std::string(*value);
             if (span) {
                 insertLine(document, span->lastKey + 1, entry);
             } else {

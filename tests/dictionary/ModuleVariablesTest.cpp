@@ -58,6 +58,13 @@ void writeSmallModule(const std::string& path, const std::string& tag = {})
     d.equation("R3", "X", "DERIVEIF", {}, "EQ3", "keshderiv");
 }
 
+// Loads the KESH module from the dictionary KESHDICT.MDB in folder, with folder as its data store.
+bool loadFromFolder(KorlaModuleObject& module, const TempFolder& folder, const std::string& dictionaryXml = {})
+{
+    return module.Load_from_Paths("", "KESHDICT.MDB", folder.path(), "", "", "KESH", folder.path(), dictionaryXml, "", "",
+                                  "", "KESH");
+}
+
 class ModuleLoad : public ::testing::Test {
 protected:
     void SetUp() override
@@ -72,8 +79,7 @@ protected:
     {
         writeSmallModule(folder.path("KESHDICT.MDB"), tag);
         module = std::make_unique<KorlaModuleObject>(fields, equations);
-        return module->Load_from_Paths("", "KESHDICT.MDB", folder.path(), "", "", "KESH", folder.path(), "<x/>", "", "",
-                                       "", "KESH");
+        return loadFromFolder(*module, folder, "<x/>");
     }
 
     TempFolder folder;
@@ -143,8 +149,7 @@ TEST(ModuleVariablesSplit, FillsMainTablesOf250AndGivesGridsTheirOwn)
     ScriptedEquationFields equations;
     auto fields = std::make_shared<Collection>();
     KorlaModuleObject module(fields, equations);
-    ASSERT_TRUE(module.Load_from_Paths("", "KESHDICT.MDB", folder.path(), "", "", "KESH", folder.path(), "", "", "", "",
-                                       "KESH"));
+    ASSERT_TRUE(loadFromFolder(module, folder));
 
     EXPECT_EQ(module.ModuleOptions()->tables, "KESH;KESHML1;KESHS1;");
     auto pcfile = [&](const std::string& name) { return fields->Item(name).objectAs<ModuleVariable>()->pcfile; };
@@ -202,8 +207,7 @@ TEST(ModuleVariablesSkips, CoverTheirRangeByPositionInLoadOrder)
     ScriptedEquationFields equations;
     auto fields = std::make_shared<Collection>();
     KorlaModuleObject module(fields, equations);
-    ASSERT_TRUE(module.Load_from_Paths("", "KESHDICT.MDB", folder.path(), "", "", "KESH", folder.path(), "", "", "", "",
-                                       "KESH"));
+    ASSERT_TRUE(loadFromFolder(module, folder));
 
     auto variable = [&](int i) { return fields->Item("V" + std::to_string(i)).objectAs<ModuleVariable>(); };
     for (int i = 1; i <= 20; ++i) {
@@ -233,8 +237,7 @@ TEST(ModuleVariablesSkips, StopAtARuleWhoseActionIsNoVariable)
     ScriptedEquationFields equations;
     auto fields = std::make_shared<Collection>();
     KorlaModuleObject module(fields, equations);
-    ASSERT_TRUE(module.Load_from_Paths("", "KESHDICT.MDB", folder.path(), "", "", "KESH", folder.path(), "", "", "", "",
-                                       "KESH"));
+    ASSERT_TRUE(loadFromFolder(module, folder));
     for (const char* name : {"A", "B", "C"}) {
         EXPECT_EQ(fields->Item(name).objectAs<ModuleVariable>()->skiprules, "") << name;
     }
@@ -261,8 +264,7 @@ TEST(ModuleVariablesCompiled, ComeStraightFromTheCompiledColumns)
     ScriptedEquationFields equations;
     auto fields = std::make_shared<Collection>();
     KorlaModuleObject module(fields, equations);
-    ASSERT_TRUE(module.Load_from_Paths("", "KESHDICT.MDB", folder.path(), "", "", "KESH", folder.path(), "", "", "", "",
-                                       "KESH"));
+    ASSERT_TRUE(loadFromFolder(module, folder));
     EXPECT_EQ(dumpVariables(*fields),
               (std::vector<std::string>{"QID KESH 1 - skip= rederive=",
                                         "Mixed KESHS1 2 readonly hasequation hotkey hasmandatoryorule skip=S9; rederive=D;"}));
@@ -276,8 +278,7 @@ TEST(ModuleVariablesCompiled, ComeStraightFromTheCompiledColumns)
     db.Close();
     auto again = std::make_shared<Collection>();
     KorlaModuleObject broken(again, equations);
-    EXPECT_FALSE(broken.Load_from_Paths("", "KESHDICT.MDB", folder.path(), "", "", "KESH", folder.path(), "", "", "",
-                                        "", "KESH"));
+    EXPECT_FALSE(loadFromFolder(broken, folder));
 }
 
 TEST(ModuleVariablesFailures, AnUnreadableDictionaryFailsTheLoadWithoutAMessage)
@@ -293,7 +294,6 @@ TEST(ModuleVariablesFailures, AnUnreadableDictionaryFailsTheLoadWithoutAMessage)
     auto fields = std::make_shared<Collection>();
     KorlaModuleObject module(fields, equations);
     platform::ui::Responder responder;
-    EXPECT_FALSE(module.Load_from_Paths("", "KESHDICT.MDB", folder.path(), "", "", "KESH", folder.path(), "", "", "",
-                                        "", "KESH"));
+    EXPECT_FALSE(loadFromFolder(module, folder));
     EXPECT_TRUE(responder.shown().empty());
 }

@@ -1,3 +1,5 @@
+#include "AutomationTestSupport.h"
+
 #include "platform/automation/AutomationError.h"
 #include "platform/automation/ClassRegistry.h"
 
@@ -8,19 +10,10 @@
 #include <string>
 
 namespace pa = platform::automation;
+using pa::test::errorOf;
 using pa::Variant;
 
 namespace {
-
-std::int32_t errorOf(const std::function<void()>& fn)
-{
-    try {
-        fn();
-    } catch (const pa::AutomationError& error) {
-        return error.number();
-    }
-    return 0;
-}
 
 std::string descriptionOf(const std::function<void()>& fn)
 {

@@ -1,3 +1,5 @@
+#include "AutomationTestSupport.h"
+
 #include "platform/automation/AutomationError.h"
 #include "platform/automation/AutomationObject.h"
 #include "platform/automation/Collection.h"
@@ -9,20 +11,11 @@
 #include <vector>
 
 namespace pa = platform::automation;
+using pa::test::errorOf;
 using pa::Collection;
 using pa::Variant;
 
 namespace {
-
-std::int32_t errorOf(const std::function<void()>& fn)
-{
-    try {
-        fn();
-    } catch (const pa::AutomationError& error) {
-        return error.number();
-    }
-    return 0;
-}
 
 std::vector<std::string> texts(const Collection& c)
 {

@@ -1,3 +1,5 @@
+#include "AutomationTestSupport.h"
+
 #include "platform/automation/AutomationError.h"
 #include "platform/automation/AutomationObject.h"
 
@@ -10,20 +12,11 @@
 #include <vector>
 
 namespace pa = platform::automation;
+using pa::test::errorOf;
 using pa::Arguments;
 using pa::Variant;
 
 namespace {
-
-std::int32_t errorOf(const std::function<void()>& fn)
-{
-    try {
-        fn();
-    } catch (const pa::AutomationError& error) {
-        return error.number();
-    }
-    return 0;
-}
 
 class Account : public pa::AutomationObject {
 public:

@@ -1,3 +1,5 @@
+#include "AutomationTestSupport.h"
+
 #include "platform/automation/AutomationError.h"
 #include "platform/automation/AutomationObject.h"
 #include "platform/automation/Collection.h"
@@ -10,21 +12,11 @@
 #include <string>
 
 namespace pa = platform::automation;
+using pa::test::errorOf;
 using pa::Variant;
 using pa::VariantKind;
 
 namespace {
-
-// Runs fn and gives the automation error number it raised (0 when it raised none).
-std::int32_t errorOf(const std::function<void()>& fn)
-{
-    try {
-        fn();
-    } catch (const pa::AutomationError& error) {
-        return error.number();
-    }
-    return 0;
-}
 
 class Plain : public pa::AutomationObject {};
 class Other : public pa::AutomationObject {};
