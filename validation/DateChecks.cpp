@@ -1,5 +1,6 @@
 #include "validation/DateChecks.h"
 
+#include "shell/shareable.h"
 #include "validation/CalendarDate.h"
 #include "validation/CheckResults.h"
 #include "validation/LibraryMessages.h"
@@ -42,7 +43,7 @@ std::optional<std::string> asDateTimeText(std::string_view value)
     }
     const std::string_view hourText = mid(value, 9, 2);
     const auto hour = text::leadingDigitsValue(hourText);
-    const bool pm = text::upper(mid(value, 13, 2)) == "PM";
+    const bool pm = shell::toUpperAscii(mid(value, 13, 2)) == "PM";
     std::string hh(hourText);
     if (pm && hour >= 1 && hour <= 11) {
         hh = std::to_string(hour + 12);

@@ -1,5 +1,6 @@
 #include "validation/FieldTraits.h"
 
+#include "shell/shareable.h"
 #include "validation/RecordText.h"
 
 #include <cstring>
@@ -31,7 +32,7 @@ FieldTraits traitsOf(const clsTARVOVar& item)
     traits.extraData = containsUpper(item.fieldname, "OSTREL_OTH") || text::isFieldNamed(item.fieldname, "FILLER_END");
     traits.countFiller = text::isFieldNamed(item.fieldname, "CNT_FILLER");
     traits.locationHasNine = text::contains(item.location, "9");
-    traits.listText = "," + text::upper(text::trim(range)) + ",";
+    traits.listText = "," + shell::toUpperAscii(text::trim(range)) + ",";
     const std::string_view list = traits.listText;
     for (std::size_t start = 1; start < list.size();) {
         const std::size_t end = list.find(',', start);

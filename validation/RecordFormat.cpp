@@ -1,5 +1,6 @@
 #include "validation/RecordFormat.h"
 
+#include "shell/shareable.h"
 #include "validation/RecordText.h"
 
 namespace validation {
@@ -31,7 +32,7 @@ std::string fill(std::string_view value, char filler, std::int32_t width, bool f
 
 std::string upperFilled(std::string_view value, std::int32_t width)
 {
-    return fill(text::upper(value), ' ', width, false);
+    return fill(shell::toUpperAscii(value), ' ', width, false);
 }
 
 // The record's own end characters, by field name.

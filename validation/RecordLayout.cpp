@@ -4,6 +4,7 @@
 #include "platform/automation/Variant.h"
 #include "platform/dao/dao.h"
 #include "platform/win/Folders.h"
+#include "shell/shareable.h"
 #include "validation/LibraryMessages.h"
 #include "validation/RecordText.h"
 #include "validation/clsHeaderTrailer.h"
@@ -63,7 +64,7 @@ std::int32_t leadingWidth(const std::string& text)
 
 std::string layoutKey(std::string_view location)
 {
-    return text::upper(text::trim(location));
+    return shell::toUpperAscii(text::trim(location));
 }
 
 } // namespace

@@ -104,16 +104,6 @@ constexpr bool isFieldNamed(std::string_view fieldname, std::string_view name) n
     return equalsIgnoringCase(trim(fieldname), name);
 }
 
-// ASCII letters in upper case; other bytes unchanged.
-inline std::string upper(std::string_view s)
-{
-    std::string result(s);
-    for (char& c : result) {
-        c = upperChar(c);
-    }
-    return result;
-}
-
 // Whether the upper-case form of s contains part (part given in upper case).
 constexpr bool containsUpper(std::string_view s, std::string_view part) noexcept
 {
