@@ -10,7 +10,6 @@
 
 namespace equations::text {
 
-std::string upper(std::string_view text);
 std::string trim(std::string_view text);
 bool contains(std::string_view text, std::string_view part);
 

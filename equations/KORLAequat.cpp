@@ -4,6 +4,7 @@
 
 #include "platform/clock/Clock.h"
 #include "platform/mathparser/MathParser.h"
+#include "shell/shareable.h"
 
 #include <stdexcept>
 
@@ -36,12 +37,12 @@ struct Context {
 
 std::string fieldValue(const Context& ctx, const std::string& field)
 {
-    const std::string name = upper(trim(field));
-    if (ctx.locdata != "GETVALUE" && name == upper(ctx.locfieldname)) {
+    const std::string name = shell::toUpperAscii(trim(field));
+    if (ctx.locdata != "GETVALUE" && name == shell::toUpperAscii(ctx.locfieldname)) {
         return ctx.locdata;
     }
     for (std::size_t i = 0; i < ctx.multarrayfield.size() && i < ctx.multarrayvalue.size(); ++i) {
-        if (upper(trim(ctx.multarrayfield[i])) == name) {
+        if (shell::toUpperAscii(trim(ctx.multarrayfield[i])) == name) {
             return trim(ctx.multarrayvalue[i]);
         }
     }
@@ -158,7 +159,7 @@ bool codedMatch(int code, const std::string& token, std::string_view condition, 
             }
         }
         const std::vector<std::string> listed = bracedItems(condition);
-        return std::any_of(items.begin(), items.end(), [&](const std::string& item) { return listHolds(listed, upper(item)); });
+        return std::any_of(items.begin(), items.end(), [&](const std::string& item) { return listHolds(listed, shell::toUpperAscii(item)); });
     }
     default:
         return false;
@@ -215,7 +216,7 @@ TokenValue tokenValue(const std::string& token, const std::string& value, const 
         if (contains(amount, "U")) {
             amount.pop_back();
         }
-        const std::string units = upper(bareCondition(condition));
+        const std::string units = shell::toUpperAscii(bareCondition(condition));
         const std::size_t split = units.find(',');
         if (split == std::string::npos) {
             throw EvaluationFailed("a units token without its units");
@@ -238,7 +239,7 @@ TokenValue tokenValue(const std::string& token, const std::string& value, const 
     }
     case 31: {
         const std::string parts = ctx.values.fieldData(trim(tokenFieldName(token)));
-        const std::string wanted = upper(bareCondition(condition));
+        const std::string wanted = shell::toUpperAscii(bareCondition(condition));
         std::size_t position = 0;
         bool found = false;
         for (std::size_t start = 0, index = 0; start < parts.size(); ++index) {
@@ -246,7 +247,7 @@ TokenValue tokenValue(const std::string& token, const std::string& value, const 
             if (end == std::string::npos) {
                 break;
             }
-            if (upper(trim(parts.substr(start, end - start))) == wanted) {
+            if (shell::toUpperAscii(trim(parts.substr(start, end - start))) == wanted) {
                 position = index;
                 found = true;
                 break;
@@ -373,7 +374,7 @@ void setConstant(Operand& operand, const std::string& value)
 
 std::string conjunctionOf(std::string_view written)
 {
-    std::string conjunction = upper(trim(written));
+    std::string conjunction = shell::toUpperAscii(trim(written));
     const bool isOr = contains(conjunction, "OR");
     const std::string word = isOr ? "OR" : "AND";
     const std::string symbol = isOr ? "|" : "&";
@@ -533,7 +534,7 @@ void KORLAequat::equation_screaming_fields(const std::string& eqstrin, platform:
                                            std::vector<std::string>& arr_token) const
 {
     auto add = [&](const std::string& name) {
-        if (upper(trim(name)) != "TODAY") {
+        if (shell::toUpperAscii(trim(name)) != "TODAY") {
             arr_token.push_back(name);
         }
     };

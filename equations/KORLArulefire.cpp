@@ -2,6 +2,7 @@
 
 #include "equations/EquationText.h"
 #include "equations/basEquation.h"
+#include "shell/shareable.h"
 
 namespace equations {
 
@@ -12,7 +13,7 @@ bool KORLArulefire::evaluate_rule(const EquationRule& rule, RuleCall& call) cons
     std::string tokens;
     std::string tokenValues;
     const bool holds = equat_.equation_screaming_parse(rule.equation, expression, call.values, call.lastequation,
-                                                       call.lastequationresult, call.locdata, text::upper(rule.fieldname),
+                                                       call.lastequationresult, call.locdata, shell::toUpperAscii(rule.fieldname),
                                                        raw, tokens, tokenValues, call.multarrayfield,
                                                        call.multarrayvalue, call.gl_UTDchar, call.lgoptionsdebugon);
     if (call.lgoptionsdebugon == -1 && call.debugarr) {

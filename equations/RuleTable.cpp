@@ -1,6 +1,7 @@
 #include "equations/RuleTable.h"
 
 #include "equations/EquationText.h"
+#include "shell/shareable.h"
 
 namespace equations {
 
@@ -39,7 +40,7 @@ std::vector<std::string> idsInIndexOrder(platform::dao::Recordset& rs, std::stri
         return ids;
     }
     for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext()) {
-        ids.push_back(text::upper(textOf(rs, "EquationId")));
+        ids.push_back(shell::toUpperAscii(textOf(rs, "EquationId")));
     }
     return ids;
 }
@@ -57,15 +58,15 @@ RuleTable RuleTable::load(platform::dao::Database& dictionary)
         table.rows_.push_back(ruleOf(rs));
     }
     for (const EquationRule& rule : table.rows_) {
-        byId.emplace(text::upper(rule.EquationId), &rule);
+        byId.emplace(shell::toUpperAscii(rule.EquationId), &rule);
     }
     for (const std::string& id : idsInIndexOrder(rs, "FIELDNAMEEVENTTYPEORDER")) {
         const EquationRule* rule = byId.at(id);
-        table.byField_[text::upper(rule->fieldname)].push_back(rule);
+        table.byField_[shell::toUpperAscii(rule->fieldname)].push_back(rule);
     }
     for (const std::string& id : idsInIndexOrder(rs, "EVENTTYPE")) {
         const EquationRule* rule = byId.at(id);
-        table.byKind_[text::upper(rule->eventtype)].push_back(rule);
+        table.byKind_[shell::toUpperAscii(rule->eventtype)].push_back(rule);
     }
     rs.Close();
     return table;
@@ -73,13 +74,13 @@ RuleTable RuleTable::load(platform::dao::Database& dictionary)
 
 const std::vector<const EquationRule*>& RuleTable::rulesOfField(std::string_view fieldname) const
 {
-    const auto found = byField_.find(text::upper(fieldname));
+    const auto found = byField_.find(shell::toUpperAscii(fieldname));
     return found == byField_.end() ? noRules : found->second;
 }
 
 const std::vector<const EquationRule*>& RuleTable::rulesOfKind(std::string_view eventtype) const
 {
-    const auto found = byKind_.find(text::upper(eventtype));
+    const auto found = byKind_.find(shell::toUpperAscii(eventtype));
     return found == byKind_.end() ? noRules : found->second;
 }
 
@@ -87,10 +88,10 @@ std::vector<const EquationRule*> RuleTable::rulesFor(std::string_view fieldname,
                                                      std::string_view screenname) const
 {
     std::vector<const EquationRule*> rules;
-    const std::string kind = text::upper(eventtype);
-    const std::string screen = text::upper(screenname);
+    const std::string kind = shell::toUpperAscii(eventtype);
+    const std::string screen = shell::toUpperAscii(screenname);
     for (const EquationRule* rule : rulesOfField(fieldname)) {
-        if (text::upper(rule->eventtype) == kind && (rule->screenname == "allall" || text::upper(rule->screenname) == screen)) {
+        if (shell::toUpperAscii(rule->eventtype) == kind && (rule->screenname == "allall" || shell::toUpperAscii(rule->screenname) == screen)) {
             rules.push_back(rule);
         }
     }

@@ -1,12 +1,13 @@
 #include "equations/ScreenStates.h"
 
 #include "equations/EquationText.h"
+#include "shell/shareable.h"
 
 namespace equations {
 
 bool ScreenStates::evaluate(const std::string& screenname, const std::function<bool()>& compute)
 {
-    const std::string key = text::upper(text::trim(screenname));
+    const std::string key = shell::toUpperAscii(text::trim(screenname));
     if (!inProgress_.insert(key).second) {
         return false;
     }
@@ -20,7 +21,7 @@ bool ScreenStates::evaluate(const std::string& screenname, const std::function<b
 
 bool ScreenStates::inProgress(const std::string& screenname) const
 {
-    return inProgress_.count(text::upper(text::trim(screenname))) > 0;
+    return inProgress_.count(shell::toUpperAscii(text::trim(screenname))) > 0;
 }
 
 } // namespace equations
