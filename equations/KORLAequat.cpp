@@ -159,7 +159,8 @@ bool codedMatch(int code, const std::string& token, std::string_view condition, 
             }
         }
         const std::vector<std::string> listed = bracedItems(condition);
-        return std::any_of(items.begin(), items.end(), [&](const std::string& item) { return listHolds(listed, shell::toUpperAscii(item)); });
+        return std::any_of(items.begin(), items.end(),
+                           [&](const std::string& item) { return listHolds(listed, shell::toUpperAscii(item)); });
     }
     default:
         return false;

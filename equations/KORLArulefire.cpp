@@ -12,10 +12,10 @@ bool KORLArulefire::evaluate_rule(const EquationRule& rule, RuleCall& call) cons
     std::string raw;
     std::string tokens;
     std::string tokenValues;
-    const bool holds = equat_.equation_screaming_parse(rule.equation, expression, call.values, call.lastequation,
-                                                       call.lastequationresult, call.locdata, shell::toUpperAscii(rule.fieldname),
-                                                       raw, tokens, tokenValues, call.multarrayfield,
-                                                       call.multarrayvalue, call.gl_UTDchar, call.lgoptionsdebugon);
+    const bool holds = equat_.equation_screaming_parse(
+        rule.equation, expression, call.values, call.lastequation, call.lastequationresult, call.locdata,
+        shell::toUpperAscii(rule.fieldname), raw, tokens, tokenValues, call.multarrayfield, call.multarrayvalue,
+        call.gl_UTDchar, call.lgoptionsdebugon);
     if (call.lgoptionsdebugon == -1 && call.debugarr) {
         Add_Debug_Line(text::trim(tokens), *call.debugarr);
         Add_Debug_Line(text::trim(tokenValues), *call.debugarr);

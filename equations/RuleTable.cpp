@@ -91,7 +91,8 @@ std::vector<const EquationRule*> RuleTable::rulesFor(std::string_view fieldname,
     const std::string kind = shell::toUpperAscii(eventtype);
     const std::string screen = shell::toUpperAscii(screenname);
     for (const EquationRule* rule : rulesOfField(fieldname)) {
-        if (shell::toUpperAscii(rule->eventtype) == kind && (rule->screenname == "allall" || shell::toUpperAscii(rule->screenname) == screen)) {
+        const bool onScreen = rule->screenname == "allall" || shell::toUpperAscii(rule->screenname) == screen;
+        if (shell::toUpperAscii(rule->eventtype) == kind && onScreen) {
             rules.push_back(rule);
         }
     }
