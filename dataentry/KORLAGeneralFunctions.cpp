@@ -24,6 +24,10 @@ void KORLAGeneralFunctions::GeneralLoadCaseCall(std::int16_t&, HookArguments&) {
 
 void KORLAGeneralFunctions::GeneralSaveCaseStartCall(std::int16_t&, HookArguments&) {}
 
+void KORLAGeneralFunctions::GeneralSaveVariableCall(std::string&, std::string&, std::string&, HookArguments&) {}
+
+void KORLAGeneralFunctions::GeneralSaveCaseExitCall(std::int16_t&, HookArguments&) {}
+
 void registerHookClasses(platform::automation::ClassRegistry& registry)
 {
     if (!registry.isRegistered(hookClassProgId)) {

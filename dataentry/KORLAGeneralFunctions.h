@@ -52,6 +52,14 @@ public:
     virtual void GeneralLoadCaseCall(std::int16_t& do_not_do_next_step, HookArguments& arguments);
     // Before the case is marked in use at its start; a non-zero flag leaves it unmarked.
     virtual void GeneralSaveCaseStartCall(std::int16_t& return_do_not_do_next_step, HookArguments& arguments);
+    // Before a variable is stored, changed or not; it cannot stop the write. The arguments carry the
+    // function option, the project path, the module name, the connections, the case key, the
+    // reabstraction and the fields.
+    virtual void GeneralSaveVariableCall(std::string& variable_to_save, std::string& data_to_save,
+                                         std::string& table_to_save_to, HookArguments& arguments);
+    // Before a case is left; setting return_do_not_do_next_step to -1 leaves the case as it is. The
+    // arguments carry the common list without the application path, the screen set and the user.
+    virtual void GeneralSaveCaseExitCall(std::int16_t& return_do_not_do_next_step, HookArguments& arguments);
 };
 
 // The class identifier under which the program's hook class is known.
