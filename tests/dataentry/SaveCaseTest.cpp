@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <stdexcept>
 
 using namespace dataentry;
 using namespace dataentrytest;
@@ -49,6 +50,9 @@ public:
     {
         savingLog().saves.push_back(a.function_option + ":" + a.module_name + ":" + variable + ":" + data + ":" +
                                     table + ":" + a.currentcase + ":" + a.reabstraction);
+        if (data == "hook fails") {
+            throw std::runtime_error("hook failure");
+        }
         // What a hook does to its arguments does not change the save.
         data = "changed by the hook";
     }
@@ -188,29 +192,40 @@ TEST_F(SavingACase, SplitAndListTablesGetOnlyTheirOwnRow)
     EXPECT_TRUE(silent.shown().empty());
 }
 
-TEST_F(SavingACase, NamesOutsideTheCaseAreRefusedAndSaid)
+TEST_F(SavingACase, RefusedAndFailedSavesWriteNothingAndSaySo)
 {
     openCase();
     struct Case {
         const char* column;
         const char* table;
+        const char* value;
     };
     const Case cases[] = {
-        {"KESH1A", "PATIENTS"},           // not a table of the case
-        {"KESH1A", "KESHS1"},             // not a column of that table
-        {"KESH1A\" = 'x' --", "KESH"},    // no such column either
-        {"NOPE", "KESH"},
+        {"KESH1A", "PATIENTS", "value"},        // not a table of the case
+        {"KESH1A", "KESHS1", "value"},          // not a column of that table
+        {"KESH1A\" = 'x' --", "KESH", "value"}, // no such column either
+        {"NOPE", "KESH", "value"},
+        {"KESH1A", "KESH", "hook fails"},
+        {"X", "KESHS1", "refused"},
     };
+    {
+        // The split table refuses every change: its statement fails.
+        dao::Database db = dao::OpenDatabase(store);
+        db.Execute("CREATE TRIGGER refuse BEFORE UPDATE ON KESHS1 BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                   {}, dao::dbFailOnError);
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.column) + " in " + c.table);
         Responder responder;
         responder.answer(Answer::Ok);
-        EXPECT_FALSE(save(c.column, "value", c.table));
+        EXPECT_FALSE(save(c.column, c.value, c.table));
         ASSERT_EQ(responder.shown().size(), 1u);
         EXPECT_EQ(responder.shown()[0].text, std::string("The value of ") + c.column + " could not be saved.");
     }
     EXPECT_EQ(storedValue(store, "KESH1A", qid), "<null>");
     EXPECT_EQ(storedValue(store, "X", qid, "KESHS1"), "x");
+    EXPECT_NE(dictionarytest::errorLog().find("basSaveCase.Save_Variable"), std::string::npos);
+    EXPECT_NE(dictionarytest::errorLog().find("KORLATransact.UpdateGeneral"), std::string::npos);
 }
 
 TEST_F(SavingACase, AViewOnlySessionWritesNothing)
