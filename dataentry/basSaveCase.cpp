@@ -12,7 +12,6 @@
 
 #include "platform/automation/Date.h"
 #include "platform/clock/Clock.h"
-#include "platform/dao/DaoError.h"
 #include "platform/dao/Definitions.h"
 
 #include <cstdint>
@@ -25,7 +24,6 @@ namespace dataentry {
 namespace dao = platform::dao;
 using platform::automation::Date;
 using platform::automation::Variant;
-using platform::automation::VariantKind;
 using dictionary::storageName;
 using shell::trimBlanks;
 
