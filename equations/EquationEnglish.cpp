@@ -28,7 +28,8 @@ struct NoSentence : std::runtime_error {
 };
 
 constexpr std::array aggregateFunctions{"COUNT", "MIN", "MAX", "SUM", "AVG", "VARP", "VAR", "STDEVP", "STDEV", "PCT"};
-constexpr std::array dateFunctions{"AGE", "MONTH", "YEAR", "DAYSBETWEEN", "MONTHSBETWEEN", "YEARSBETWEEN", "HOURSBETWEEN"};
+constexpr std::array dateFunctions{"AGE",           "MONTH",        "YEAR",        "DAYSBETWEEN",
+                                   "MONTHSBETWEEN", "YEARSBETWEEN", "HOURSBETWEEN"};
 
 // The labels in the order they are tried, each a prefix with "(".
 constexpr std::array<std::pair<const char*, const char*>, 17> functionLabels{{
@@ -395,8 +396,9 @@ std::string KORLAequat::equation_screaming_english(const std::string& eqstrin, d
             bool leftReferences = false;
             bool rightReferences = false;
             const std::string left = spelledOperand(clause.left, tokens, state, leftReferences);
-            std::string right = contains(clause.right, "ANY") ? clause.right
-                                                               : spelledOperand(clause.right, tokens, state, rightReferences);
+            std::string right = contains(clause.right, "ANY")
+                                    ? clause.right
+                                    : spelledOperand(clause.right, tokens, state, rightReferences);
             if (!rightReferences && !locgl_UTDchar.empty() && right == locgl_UTDchar) {
                 right = "UTD";
             }

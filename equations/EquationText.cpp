@@ -102,7 +102,8 @@ std::optional<std::vector<Clause>> clausesOf(std::string_view equation)
     }
     std::vector<Clause> clauses;
     for (std::size_t at = 0; at < parts.size(); at += 4) {
-        clauses.push_back({parts[at], parts[at + 1], parts[at + 2], at + 3 < parts.size() ? parts[at + 3] : std::string()});
+        const std::string conjunction = at + 3 < parts.size() ? parts[at + 3] : std::string();
+        clauses.push_back({parts[at], parts[at + 1], parts[at + 2], conjunction});
     }
     return clauses;
 }

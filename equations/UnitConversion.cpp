@@ -52,7 +52,8 @@ std::optional<double> DictionaryUnitTables::factor(std::int16_t group, const std
 HeldUnitTables::HeldUnitTables(dao::Database& dictionary)
 {
     try {
-        dao::Recordset groups = dictionary.OpenRecordset("SELECT NAME, \"GROUP\" FROM tblConvertGroups", dao::dbOpenSnapshot);
+        dao::Recordset groups =
+            dictionary.OpenRecordset("SELECT NAME, \"GROUP\" FROM tblConvertGroups", dao::dbOpenSnapshot);
         for (; !groups.EOF_(); groups.MoveNext()) {
             groups_.emplace(toUpperAscii(groups.Fields(0).Value().toString()),
                             static_cast<std::int16_t>(groups.Fields(1).Value().toInteger()));

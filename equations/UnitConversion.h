@@ -30,7 +30,8 @@ public:
     // The group number of a group name; nothing when the dictionary has no such group.
     virtual std::optional<std::int16_t> groupNumber(const std::string& name) = 0;
     // The factor from one unit to another of a group; nothing when the pair is not there.
-    virtual std::optional<double> factor(std::int16_t group, const std::string& fromUnit, const std::string& toUnit) = 0;
+    virtual std::optional<double> factor(std::int16_t group, const std::string& fromUnit,
+                                         const std::string& toUnit) = 0;
 };
 
 // Asks the dictionary on every call.

@@ -132,7 +132,9 @@ const SentenceCase SentenceCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(EdgeCases, Sentences, ::testing::ValuesIn(SentenceCases),
-                         [](const ::testing::TestParamInfo<SentenceCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<SentenceCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(KeshDictionary, WithoutIcdCodesAnIcdTokenKeepsTheEquation)
 {
@@ -160,8 +162,8 @@ TEST_F(KeshDictionary, AnOptionFileFoundInTheApplicationFolderServesEveryCode)
 {
     const testsupport::TempFolder elsewhere;
     Responder silent;
-    EXPECT_EQ(KORLAequat().equation_screaming_english("E39(KESH21A,={0001.2,0001.3});:|T01|=|-1|", master, "CANCEL", utd,
-                                                      elsewhere.path().string() + "/", folderText()),
+    EXPECT_EQ(KORLAequat().equation_screaming_english("E39(KESH21A,={0001.2,0001.3});:|T01|=|-1|", master, "CANCEL",
+                                                      utd, elsewhere.path().string() + "/", folderText()),
               " ( 'Impairment group at admission'='Stroke: right body involvement (left brain)'  OR  'Impairment group "
               "at admission'='Stroke: bilateral involvement' ) ");
     EXPECT_TRUE(silent.shown().empty());
@@ -257,7 +259,9 @@ const ConversionCase ConversionCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(EdgeCases, Conversions, ::testing::ValuesIn(ConversionCases),
-                         [](const ::testing::TestParamInfo<ConversionCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ConversionCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(KeshDictionary, ExpressionModeBuildsSqliteExpressionsOverAColumn)
 {
