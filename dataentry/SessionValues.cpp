@@ -1,5 +1,7 @@
 #include "dataentry/SessionValues.h"
 
+#include "equations/KORLAequat.h"
+
 #include "shell/shareable.h"
 
 #include <exception>
@@ -68,33 +70,46 @@ bool SessionValues::screenState(const std::string& screenname, ScreenTest test)
     });
 }
 
-std::string SessionValues::fieldData(const std::string& fieldname)
+const SessionValues::MasterRow& SessionValues::masterRow(const std::string& fieldname)
 {
     const std::string key = toUpperAscii(fieldname);
-    const auto known = fieldData_.find(key);
-    if (known != fieldData_.end()) {
+    const auto known = masterRows_.find(key);
+    if (known != masterRows_.end()) {
         return known->second;
     }
-    std::string data;
+    MasterRow row;
     try {
         if (!session_.DAO_RS.empty() && session_.DAO_RS[0].isOpen()) {
             dao::Recordset& master = session_.DAO_RS[0];
             master.Seek("=", fieldname);
             if (!master.NoMatch()) {
-                data = master.Fields("fielddata").Value().toString();
+                row.fieldData = master.Fields("fielddata").Value().toString();
+                row.unitField = equations::unitFieldOf(master);
             }
         }
     } catch (const std::exception&) {
-        data.clear();
+        row = MasterRow{};
     }
-    fieldData_.emplace(key, data);
-    return data;
+    return masterRows_.emplace(key, std::move(row)).first->second;
 }
 
-std::optional<std::string> SessionValues::convertUnits(const std::string&, const std::string&, const std::string&,
-                                                       const std::string&)
+std::string SessionValues::fieldData(const std::string& fieldname)
 {
-    return std::nullopt;
+    return masterRow(fieldname).fieldData;
+}
+
+std::optional<std::string> SessionValues::convertUnits(const std::string& fieldname, const std::string& value,
+                                                       const std::string& fromUnit, const std::string& toUnit)
+{
+    const MasterRow& row = masterRow(fieldname);
+    if (!row.unitField) {
+        return std::nullopt;
+    }
+    if (!unitTables_) {
+        unitTables_ = std::make_unique<equations::HeldUnitTables>(session_.gdbdiction);
+    }
+    const std::string utd = session_.goptions ? session_.goptions->UTDCharacter : std::string();
+    return equations::KORLAequat().convert_token_units(row.unitField, value, fromUnit, toUnit, utd, 0, *unitTables_);
 }
 
 } // namespace dataentry

@@ -5,9 +5,11 @@
 
 #include "equations/CaseValueSource.h"
 #include "equations/ScreenStates.h"
+#include "equations/UnitConversion.h"
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace dataentry {
@@ -25,20 +27,28 @@ public:
     std::string fieldValue(const std::string& fieldname) override;
     bool screenState(const std::string& screenname, ScreenTest test) override;
     std::string fieldData(const std::string& fieldname) override;
-    // Converting between the units of a field's group belongs to the rule engine's unit
-    // conversion, which the session does not do: nothing.
+    // The rule engine's unit conversion over the session's dictionary, rounded to the field.
+    // The dictionary's unit groups and factors are read at the first conversion and held with
+    // the MASTER rows already read, so later evaluations convert without a query.
     std::optional<std::string> convertUnits(const std::string& fieldname, const std::string& value,
                                             const std::string& fromUnit, const std::string& toUnit) override;
 
 private:
+    // What the evaluator reads of a field's MASTER row, read once per field.
+    struct MasterRow {
+        std::string fieldData;
+        std::optional<equations::UnitField> unitField;
+    };
     void readCase();
+    const MasterRow& masterRow(const std::string& fieldname);
 
     share_dataentry& session_;
     std::shared_ptr<ScreenChecks> screens_;
     std::uint64_t readAt_ = 0;
     bool read_ = false;
     std::map<std::string, std::string> values_;    // upper-case field name -> value
-    std::map<std::string, std::string> fieldData_; // upper-case field name -> FieldData
+    std::map<std::string, MasterRow> masterRows_; // upper-case field name -> its row
+    std::unique_ptr<equations::HeldUnitTables> unitTables_;
     equations::ScreenStates evaluating_;
 };
 

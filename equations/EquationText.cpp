@@ -53,6 +53,74 @@ std::string tokenFieldName(std::string_view token)
     return std::string(token.substr(4, comma == std::string_view::npos ? std::string_view::npos : comma - 4));
 }
 
+std::optional<int> tokenCode(std::string_view token)
+{
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (token.size() < 4 || token[0] != 'E' || !digit(token[1]) || !digit(token[2]) || token[3] != '(') {
+        return std::nullopt;
+    }
+    return (token[1] - '0') * 10 + (token[2] - '0');
+}
+
+std::optional<std::vector<std::string>> bracedItems(std::string_view condition)
+{
+    const std::size_t open = condition.find('{');
+    const std::size_t close = condition.find('}', open == std::string_view::npos ? 0 : open);
+    if (open == std::string_view::npos || close == std::string_view::npos) {
+        return std::nullopt;
+    }
+    std::vector<std::string> items;
+    std::string_view list = condition.substr(open + 1, close - open - 1);
+    for (;;) {
+        const std::size_t comma = list.find(',');
+        items.emplace_back(list.substr(0, comma));
+        if (comma == std::string_view::npos) {
+            return items;
+        }
+        list.remove_prefix(comma + 1);
+    }
+}
+
+std::optional<std::vector<Clause>> clausesOf(std::string_view equation)
+{
+    const std::size_t colon = equation.find(':');
+    if (colon == std::string_view::npos) {
+        return std::nullopt;
+    }
+    std::vector<std::string> parts;
+    std::string_view section = equation.substr(std::min(colon + 2, equation.size()));
+    while (!section.empty()) {
+        const std::size_t bar = section.find('|');
+        if (bar == std::string_view::npos) {
+            return std::nullopt; // a clause without its closing "|"
+        }
+        parts.emplace_back(section.substr(0, bar));
+        section.remove_prefix(bar + 1);
+    }
+    if (parts.size() < 3 || parts.size() % 4 != 3) {
+        return std::nullopt;
+    }
+    std::vector<Clause> clauses;
+    for (std::size_t at = 0; at < parts.size(); at += 4) {
+        const std::string conjunction = at + 3 < parts.size() ? parts[at + 3] : std::string();
+        clauses.push_back({parts[at], parts[at + 1], parts[at + 2], conjunction});
+    }
+    return clauses;
+}
+
+std::optional<std::size_t> tokenReferenceAt(std::string_view operand, std::size_t at, std::size_t tokenCount)
+{
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (at + 2 >= operand.size() || operand[at] != 'T' || !digit(operand[at + 1]) || !digit(operand[at + 2])) {
+        return std::nullopt;
+    }
+    const auto number = static_cast<std::size_t>((operand[at + 1] - '0') * 10 + (operand[at + 2] - '0'));
+    if (number < 1 || number > tokenCount) {
+        return std::nullopt;
+    }
+    return number;
+}
+
 std::optional<double> numberOf(std::string_view text)
 {
     const std::string trimmed = trim(text);

@@ -20,6 +20,28 @@ std::vector<std::string> tokensOf(std::string_view equation);
 // The field name of a token: from its fifth character up to the first ",".
 std::string tokenFieldName(std::string_view token);
 
+// The code of a token, the two digits of "Enn(" at its start; nothing for any other text.
+std::optional<int> tokenCode(std::string_view token);
+
+// The items of the first braced list "{a,b}" of a token's condition; nothing without the braces.
+std::optional<std::vector<std::string>> bracedItems(std::string_view condition);
+
+// One clause of the clause section: left|operator|right|, and the conjunction written after it
+// (empty for the last clause).
+struct Clause {
+    std::string left;
+    std::string op;
+    std::string right;
+    std::string conjunction;
+};
+// The clauses, read from two characters after the first ":"; nothing when the section is not a
+// sequence of left|operator|right| joined by conjunction|.
+std::optional<std::vector<Clause>> clausesOf(std::string_view equation);
+
+// The number of the token that the reference "T" and two digits at the position names, when it
+// is 1 to tokenCount; nothing otherwise.
+std::optional<std::size_t> tokenReferenceAt(std::string_view operand, std::size_t at, std::size_t tokenCount);
+
 // A number as stored: optional sign, digits with at most one point, blanks around allowed.
 std::optional<double> numberOf(std::string_view text);
 // The shortest text that reads back as the same number.

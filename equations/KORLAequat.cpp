@@ -55,24 +55,14 @@ std::string fieldValue(const Context& ctx, const std::string& field)
     return ctx.values.fieldValue(trim(field));
 }
 
-// The items of a braced list "{a,b}" in a token's condition.
-std::vector<std::string> bracedItems(std::string_view condition)
+// The items of the braced list of a token's condition.
+std::vector<std::string> listOf(std::string_view condition)
 {
-    std::vector<std::string> items;
-    const std::size_t open = condition.find('{');
-    const std::size_t close = condition.find('}', open == std::string_view::npos ? 0 : open);
-    if (open == std::string_view::npos || close == std::string_view::npos) {
+    std::optional<std::vector<std::string>> items = bracedItems(condition);
+    if (!items) {
         throw EvaluationFailed("a list without its braces");
     }
-    std::string_view list = condition.substr(open + 1, close - open - 1);
-    for (;;) {
-        const std::size_t comma = list.find(',');
-        items.emplace_back(list.substr(0, comma));
-        if (comma == std::string_view::npos) {
-            return items;
-        }
-        list.remove_prefix(comma + 1);
-    }
+    return std::move(*items);
 }
 
 bool listHolds(const std::vector<std::string>& items, const std::string& value)
@@ -93,9 +83,9 @@ bool codedMatch(int code, const std::string& token, std::string_view condition, 
     }
     switch (code) {
     case 1:
-        return !value.empty() && listHolds(bracedItems(condition), value);
+        return !value.empty() && listHolds(listOf(condition), value);
     case 2: {
-        const std::vector<std::string> mask = bracedItems(condition);
+        const std::vector<std::string> mask = listOf(condition);
         for (std::size_t i = 0; i < mask.front().size() && i < value.size(); ++i) {
             if (mask.front()[i] == '1' && value[i] == '1') {
                 return true;
@@ -158,7 +148,7 @@ bool codedMatch(int code, const std::string& token, std::string_view condition, 
                 rest.remove_prefix(end + 1);
             }
         }
-        const std::vector<std::string> listed = bracedItems(condition);
+        const std::vector<std::string> listed = listOf(condition);
         return std::any_of(items.begin(), items.end(),
                            [&](const std::string& item) { return listHolds(listed, shell::toUpperAscii(item)); });
     }
@@ -179,11 +169,11 @@ std::string bareCondition(std::string_view condition)
 
 TokenValue tokenValue(const std::string& token, const std::string& value, const Context& ctx)
 {
-    if (token.size() < 4 || token[0] != 'E' || !std::isdigit(static_cast<unsigned char>(token[1]))
-        || !std::isdigit(static_cast<unsigned char>(token[2])) || token[3] != '(') {
+    const std::optional<int> tokenNumber = tokenCode(token);
+    if (!tokenNumber) {
         throw EvaluationFailed("not a token: " + token);
     }
-    const int code = (token[1] - '0') * 10 + (token[2] - '0');
+    const int code = *tokenNumber;
     const std::size_t comma = token.find(',', 4);
     const std::string_view condition = comma == std::string::npos ? std::string_view() : std::string_view(token).substr(comma + 1);
     TokenValue result;
@@ -332,15 +322,11 @@ Operand substitute(std::string_view text, const std::vector<TokenValue>& tokens,
             shown += core[i];
             continue;
         }
-        if (i + 2 >= core.size() || !std::isdigit(static_cast<unsigned char>(core[i + 1]))
-            || !std::isdigit(static_cast<unsigned char>(core[i + 2]))) {
+        const std::optional<std::size_t> number = tokenReferenceAt(core, i, tokens.size());
+        if (!number) {
             throw EvaluationFailed("a \"T\" that refers to no token");
         }
-        const std::size_t number = static_cast<std::size_t>((core[i + 1] - '0') * 10 + (core[i + 2] - '0'));
-        if (number < 1 || number > tokens.size()) {
-            throw EvaluationFailed("a reference to a token that is not there");
-        }
-        const TokenValue& token = tokens[number - 1];
+        const TokenValue& token = tokens[*number - 1];
         if (!operand.references) {
             operand.firstState = token.state;
         }
@@ -425,33 +411,18 @@ bool KORLAequat::equation_screaming_parse(const std::string& eqstrin, std::strin
             }
             tokens.push_back(tokenValue(token, value, ctx));
         }
-        const std::size_t colon = eqstrin.find(':');
-        if (colon == std::string::npos) {
-            throw EvaluationFailed("an equation without its clauses");
-        }
-        std::vector<std::string> parts;
-        {
-            std::string_view section = std::string_view(eqstrin).substr(std::min(colon + 2, eqstrin.size()));
-            while (!section.empty()) {
-                const std::size_t bar = section.find('|');
-                if (bar == std::string_view::npos) {
-                    throw EvaluationFailed("a clause without its closing \"|\"");
-                }
-                parts.emplace_back(section.substr(0, bar));
-                section.remove_prefix(bar + 1);
-            }
-        }
-        if (parts.size() < 3 || parts.size() % 4 != 3) {
+        const std::optional<std::vector<Clause>> clauses = clausesOf(eqstrin);
+        if (!clauses) {
             throw EvaluationFailed("clauses that are not left|operator|right|");
         }
 
         std::string expression;
         std::string shown;
-        for (std::size_t at = 0; at < parts.size(); at += 4) {
-            const std::string& op = parts[at + 1];
-            Operand left = substitute(parts[at], tokens, contains(parts[at], "T"), "NULLLEFT");
-            const bool rightLiteralWord = contains(parts[at + 2], "ANY") || contains(parts[at + 2], "NULL");
-            Operand right = substitute(parts[at + 2], tokens, !rightLiteralWord && contains(parts[at + 2], "T"),
+        for (const Clause& clause : *clauses) {
+            const std::string& op = clause.op;
+            Operand left = substitute(clause.left, tokens, contains(clause.left, "T"), "NULLLEFT");
+            const bool rightLiteralWord = contains(clause.right, "ANY") || contains(clause.right, "NULL");
+            Operand right = substitute(clause.right, tokens, !rightLiteralWord && contains(clause.right, "T"),
                                        "NULLRIGHT");
             const int state = left.firstState;
 
@@ -498,7 +469,7 @@ bool KORLAequat::equation_screaming_parse(const std::string& eqstrin, std::strin
             } else {
                 fixed(false);
             }
-            const std::string conjunction = at + 3 < parts.size() ? conjunctionOf(parts[at + 3]) : std::string();
+            const std::string conjunction = clause.conjunction.empty() ? std::string() : conjunctionOf(clause.conjunction);
             expression += groupOpen + clauseExpression + groupClose + conjunction;
             shown += groupOpen + clauseShown + groupClose + conjunction;
         }
@@ -506,15 +477,11 @@ bool KORLAequat::equation_screaming_parse(const std::string& eqstrin, std::strin
         locrawequation = shown;
         eqstrout = shown;
         const math::Value result = math::Expression::parse(expression).evaluate([&](std::string_view name) -> std::optional<math::Value> {
-            if (name.size() != 3 || name[0] != 'T' || !std::isdigit(static_cast<unsigned char>(name[1]))
-                || !std::isdigit(static_cast<unsigned char>(name[2]))) {
+            const std::optional<std::size_t> number = tokenReferenceAt(name, 0, tokens.size());
+            if (name.size() != 3 || !number) {
                 return std::nullopt;
             }
-            const std::size_t number = static_cast<std::size_t>((name[1] - '0') * 10 + (name[2] - '0'));
-            if (number < 1 || number > tokens.size()) {
-                return std::nullopt;
-            }
-            const TokenValue& token = tokens[number - 1];
+            const TokenValue& token = tokens[*number - 1];
             if (token.state != 18 && token.number) {
                 return math::Value(*token.number);
             }
@@ -542,15 +509,12 @@ void KORLAequat::equation_screaming_fields(const std::string& eqstrin, platform:
     try {
         for (const std::string& token : tokensOf(eqstrin)) {
             const std::string name = tokenFieldName(token);
-            if (contains(token, "SCREEN-") || contains(token, "EMPTY") || contains(token, "FILLED")
-                || contains(token, "HOTKEY")) {
+            if (is_special_token(token)) {
                 add(name);
                 continue;
             }
-            locdrivtabl.setIndex("fieldname");
-            locdrivtabl.Seek("=", platform::dao::Variant(name));
             const std::size_t open = name.find('(');
-            if (!locdrivtabl.NoMatch() || open == std::string::npos) {
+            if (seekField(locdrivtabl, name) || open == std::string::npos) {
                 add(name);
                 continue;
             }
@@ -568,6 +532,21 @@ void KORLAequat::equation_screaming_fields(const std::string& eqstrin, platform:
     } catch (const std::exception&) {
         return;
     }
+}
+
+bool KORLAequat::is_special_token(const std::string& token) const
+{
+    return contains(token, "SCREEN-") || contains(token, "EMPTY") || contains(token, "FILLED")
+           || contains(token, "HOTKEY");
+}
+
+bool KORLAequat::seekField(platform::dao::Recordset& master, const std::string& fieldname)
+{
+    if (shell::toUpperAscii(master.Index()) != "FIELDNAME") {
+        master.setIndex("fieldname");
+    }
+    master.Seek("=", platform::dao::Variant(fieldname));
+    return !master.NoMatch();
 }
 
 } // namespace equations

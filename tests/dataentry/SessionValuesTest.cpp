@@ -4,12 +4,14 @@
 
 #include "equations/KORLAequat.h"
 
+#include "platform/dao/dao.h"
 #include "platform/ui/Responder.h"
 
 #include <gtest/gtest.h>
 
 using namespace dataentry;
 using namespace dataentrytest;
+namespace dao = platform::dao;
 
 namespace {
 
@@ -79,4 +81,32 @@ TEST_F(CaseValues, AScreenBeingEvaluatedCountsAsNotFilled)
     EXPECT_TRUE(values.screenState("ident", equations::CaseValueSource::ScreenTest::Empty));
     SessionValues without(dataEntryState());
     EXPECT_FALSE(without.screenState("ident", equations::CaseValueSource::ScreenTest::Filled));
+}
+
+TEST_F(CaseValues, AUnitsTokenConvertsOverTheSessionsDictionaryAndHoldsItsFactors)
+{
+    auto& s = dataEntryState();
+    SessionValues values(s);
+    ASSERT_TRUE(dictionary::KORLATransact().UpdateGeneral(s.goptions->conn_live_data, qid, "0", "", nullptr, "KESHWT",
+                                                          "150", "KESH"));
+    ASSERT_TRUE(dictionary::KORLATransact().UpdateGeneral(s.goptions->conn_live_data, qid, "0", "", nullptr, "KESH52BA",
+                                                          "3", "KESH"));
+    Requery_Case_Recordsets();
+    // 150 pounds are 68.04 kilograms, written for the field's format 999.9.
+    EXPECT_EQ(values.convertUnits("keshwt", "150", "POUNDS", "KILOGRAMS"), std::optional<std::string>("68"));
+    EXPECT_TRUE(holds(values, "E16(KESHWT,POUNDS,KILOGRAMS);:|T01|=|68|"));
+    EXPECT_FALSE(holds(values, "E16(KESHWT,POUNDS,KILOGRAMS);:|T01|>|68|"));
+    EXPECT_TRUE(holds(values, "E16(KESHWT,POUNDS,POUNDS);:|T01|=|150|"));
+    // A number field has no unit group: its units token makes the equation false.
+    EXPECT_EQ(values.convertUnits("KESH52BA", "3", "POUNDS", "KILOGRAMS"), std::nullopt);
+    EXPECT_FALSE(holds(values, "E16(KESH52BA,POUNDS,KILOGRAMS);:|T01|<>|1|"));
+
+    // The factors were read once: later conversions of the session do not read them again.
+    {
+        dao::Database writable = dao::OpenDatabase(s.goptions->path_diction, false, false);
+        writable.Execute("DELETE FROM tblConvertFactors");
+    }
+    EXPECT_TRUE(holds(values, "E16(KESHWT,POUNDS,KILOGRAMS);:|T01|<|70|"));
+    SessionValues fresh(s);
+    EXPECT_EQ(fresh.convertUnits("KESHWT", "150", "POUNDS", "KILOGRAMS"), std::optional<std::string>("150"));
 }

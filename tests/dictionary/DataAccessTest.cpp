@@ -190,8 +190,8 @@ TEST_F(CaseData, EveryNamedDictionaryQueryOpens)
         long rows; // -1: any number
     };
     const std::vector<Case> cases{
-        {"MASTER", {}, false, 217},
-        {"MASTERSORTTITLE", {}, false, 217},
+        {"MASTER", {}, false, 218},
+        {"MASTERSORTTITLE", {}, false, 218},
         {"VIEWDERIVED", {"kesh"}, false, 6},
         {"MODULEFIELDS", {"KESH"}, false, -1},
         {"MODULEFIELD", {"KESH", "KESH1A"}, false, 2},
