@@ -1,6 +1,6 @@
 #include "dataentry/ValueDisplay.h"
 
-#include "dataentry/basEquationShare.h"
+#include "equations/basEquationShare.h"
 #include "dataentry/share_dataentry.h"
 
 #include "dictionary/KORLAData.h"
@@ -72,7 +72,7 @@ std::string optionFileLines(const std::string& fielddata, const std::string& val
     const share_dataentry& s = dataEntryState();
     std::string file, table, shown, index;
     std::string folder = std::filesystem::path(s.goptions->path_diction).parent_path().string();
-    if (!Check_External_Option_Files(fielddata, file, table, shown, index, folder, s.SessionAppPath)) {
+    if (!equations::Check_External_Option_Files(fielddata, file, table, shown, index, folder, s.SessionAppPath)) {
         return {};
     }
     dao::Database db = dictionary::KORLAData::openDatabase((std::filesystem::path(folder) / file).string(), true);

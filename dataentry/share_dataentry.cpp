@@ -1,5 +1,9 @@
 #include "dataentry/share_dataentry.h"
 
+#include "dataentry/SessionRules.h"
+
+#include "equations/basEquation.h"
+
 #include "dictionary/KORLATransact.h"
 #include "dictionary/KorlaModuleObject.h"
 
@@ -219,6 +223,14 @@ bool OpenModule_Case(std::int16_t loadmodule, std::int16_t createcase, std::int1
         if (!s.colVariables) {
             s.colVariables = std::make_shared<Collection>();
         }
+
+        SessionRuleRun openingRules(s, apppath);
+        std::string chosenScreenset = locscreensetname;
+        equations::Run_Equation_Openscreenset("GETVALUE", chosenScreenset, s.RuleEngine, s.Rules, openingRules.call());
+        SessionRuleRun exitRules(s, apppath);
+        std::string exitQuestion;
+        equations::Run_Equation_Exitcase("ALL", "ALL", s.cExitCaseMessage, "GETVALUE", exitQuestion, s.RuleEngine,
+                                         s.Rules, exitRules.call());
         s.cExitCaseMessage.clear();
         return true;
     } catch (const std::exception&) {

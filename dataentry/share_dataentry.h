@@ -10,6 +10,7 @@
 #include "dictionary/EquationFields.h"
 #include "dictionary/ModuleOptions.h"
 
+#include "equations/KORLArulefire.h"
 #include "equations/RuleTable.h"
 
 #include "platform/automation/Collection.h"
@@ -63,6 +64,8 @@ struct share_dataentry {
     platform::dao::Database gdbmmeds;
     // The module's rules, read when the case opens; every rule walk uses them.
     equations::RuleTable Rules;
+    // The one rule engine of the run.
+    equations::KORLArulefire RuleEngine;
 
     // The rule engine's reading of equations, which a reload of the module needs for its
     // re-derive lists; without it a reload fails.
@@ -78,7 +81,9 @@ share_dataentry& dataEntryState();
 void resetDataEntryState();
 
 // Opens the session's case of the module: files, hooks, reload, creation, tables, in-use mark and
-// timing, the screens of the screen set. True when the case is open. The user and view-only
+// timing, the screens of the screen set, then its opening and exit rules in value mode (whose
+// findings are not kept: the screens are loaded already, and the exit message is emptied). True
+// when the case is open. The user and view-only
 // arguments are not read: the session's own are used.
 bool OpenModule_Case(std::int16_t loadmodule, std::int16_t createcase, std::int16_t startcase,
                      const std::string& module_name, const std::string& locqid, const std::string& locreab,

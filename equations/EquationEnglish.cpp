@@ -3,7 +3,7 @@
 #include "equations/EquationText.h"
 #include "equations/KORLAequat.h"
 
-#include "dataentry/basEquationShare.h"
+#include "equations/basEquationShare.h"
 #include "dictionary/KORLAData.h"
 
 #include "shell/shareable.h"
@@ -205,7 +205,7 @@ std::string KORLAequat::get_option_file_text(const std::string& code, const std:
                                              std::string& locdir, const std::string& locapppath) const
 {
     std::string file, table, column2, column3;
-    const bool found = dataentry::Check_External_Option_Files(fielddata, file, table, column2, column3, locdir,
+    const bool found = Check_External_Option_Files(fielddata, file, table, column2, column3, locdir,
                                                               locapppath);
     const bool unableToDetermine = !locgl_UTDchar.empty() && code == locgl_UTDchar;
     if (!found) {

@@ -50,6 +50,15 @@ std::vector<const EquationRule*> KORLArulefire::rules_of_kind_that_hold(const Ru
     return holding;
 }
 
+std::string KORLArulefire::rule_sentence(const EquationRule& rule, const RuleCall& call) const
+{
+    if (call.MASTER == nullptr) {
+        return rule.equation;
+    }
+    return equat_.equation_screaming_english(rule.equation, *call.MASTER, call.icd9path, call.gl_UTDchar, call.locdir,
+                                             call.locapppath);
+}
+
 std::vector<std::string> KORLArulefire::Get_Fields_In_Equation(const std::string& eqstrin,
                                                                platform::dao::Recordset& locdrivtabl)
 {

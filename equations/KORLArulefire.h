@@ -28,6 +28,14 @@ struct RuleCall {
     // The one-entry cache of the evaluator; empty at the start of each runner call.
     std::string lastequation;
     std::int16_t lastequationresult = 0;
+
+    // What wording a rule for the user needs: the dictionary's MASTER, the ICD-9 database
+    // (Find_ICD9_Database) and the folders searched for outside option files, each with a
+    // trailing separator. Without MASTER a rule reads as its equation text.
+    platform::dao::Recordset* MASTER = nullptr;
+    std::string icd9path;
+    std::string locdir;
+    std::string locapppath;
 };
 
 // The one entry to the rule engine: finds rules by kind and field in the dictionary's order and
@@ -47,6 +55,9 @@ public:
     // The walk over a whole kind: every rule of the kind that holds, in order.
     std::vector<const EquationRule*> rules_of_kind_that_hold(const RuleTable& rules, const std::string& eventtype,
                                                              RuleCall& call) const;
+
+    // The rule's equation as a sentence for the user (KORLAequat::equation_screaming_english).
+    std::string rule_sentence(const EquationRule& rule, const RuleCall& call) const;
 
     // The fields an equation reads (KORLAequat::equation_screaming_fields).
     std::vector<std::string> Get_Fields_In_Equation(const std::string& eqstrin,

@@ -1,6 +1,10 @@
 #include "SessionFixture.h"
 
+#include "dataentry/SessionRules.h"
 #include "dataentry/share_dataentry.h"
+
+#include "dictionary/clsSuperObject.h"
+#include "equations/basEquation.h"
 
 #include "dictionary/clsScreens.h"
 
@@ -12,6 +16,8 @@
 #include "platform/ui/Responder.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 using namespace dataentry;
 using namespace dataentrytest;
@@ -224,6 +230,68 @@ TEST_F(OpeningACase, AReopeningKeepsTheRunningClock)
     ASSERT_TRUE(open(0, 0, 0));
     EXPECT_EQ(s.SessionStartTime.toString(), "kept");
     EXPECT_EQ(storedValue(folder + "KESH.MDB", "ISINUSE", qid), "<null>");
+}
+
+TEST_F(OpeningACase, RunsTheOpeningAndExitRulesWithoutKeepingTheirFindings)
+{
+    useCase(qid);
+    {
+        namespace dao = platform::dao;
+        dao::Database dictionary = dao::OpenDatabase(folder + "KESHDICT.MDB");
+        const std::string holds = "E07(QID,x);:|T01|=|ANY|";
+        for (const auto& [id, field, kind] : {std::tuple{"OS1", "KESHCORR", "OPENSSET"},
+                                              std::tuple{"EX1", "QID", "AEEXIT"}}) {
+            dictionary.Execute("INSERT INTO EQUATIONS (EquationId, fieldname, eventtype, \"order\", screenname, "
+                               "equation, actionfieldname, message) VALUES (?, ?, ?, 1, 'allall', ?, 'QID', 'Stop')",
+                               {dao::Variant(id), dao::Variant(field), dao::Variant(kind), dao::Variant(holds)});
+        }
+    }
+    auto& s = dataEntryState();
+    s.goptions->DebugOn = true;
+    s.cExitCaseMessage = "from before";
+    Responder silent;
+    ASSERT_TRUE(open());
+    EXPECT_TRUE(silent.shown().empty());
+    // Both rules were evaluated (three trace lines each) and held.
+    ASSERT_EQ(s.debugarr.size(), 6u);
+    EXPECT_EQ(s.debugarr[2].rfind("OS1;True;", 0), 0u) << s.debugarr[2];
+    EXPECT_EQ(s.debugarr[5].rfind("EX1;True;", 0), 0u) << s.debugarr[5];
+    // The screens were loaded already: the chosen set changes nothing, and the exit message goes.
+    EXPECT_EQ(s.SessionOpenScreenset, "KESHORIG");
+    EXPECT_EQ(s.cExitCaseMessage, "");
+}
+
+TEST_F(OpeningACase, SaveRulesWriteThroughToTheCaseAndShowInTheLoadedField)
+{
+    useCase(qid);
+    {
+        namespace dao = platform::dao;
+        dao::Database dictionary = dao::OpenDatabase(folder + "KESHDICT.MDB");
+        for (const auto& [id, action, value] : {std::tuple{"SV1", "NOTES", "Seen today"},
+                                                std::tuple{"SV2", "VERSION_CD1", "VARIABLE=ABSTRAID"}}) {
+            dictionary.Execute("INSERT INTO EQUATIONS (EquationId, fieldname, eventtype, \"order\", screenname, "
+                               "equation, actionfieldname, savevalue) VALUES (?, 'QID', 'AESAVE', 1, 'allall', "
+                               "'E07(QID,x);:|T01|=|ANY|', ?, ?)",
+                               {dao::Variant(id), dao::Variant(action), dao::Variant(value)});
+        }
+    }
+    Responder silent;
+    ASSERT_TRUE(open());
+    auto& s = dataEntryState();
+    auto notes = std::make_shared<dictionary::clsSuperObject>();
+    notes->setFieldname("NOTES");
+    s.colVariables->Add(notes, "NOTES");
+
+    SessionRuleRun run(s, folder);
+    SessionRuleTarget target(s);
+    EXPECT_TRUE(equations::Run_Equation_Save("QID", "casehead", "GETVALUE", s.gl_view_only, target, s.RuleEngine,
+                                             s.Rules, run.call()));
+    EXPECT_EQ(storedValue(folder + "KESH.MDB", "NOTES", qid), "Seen today");
+    // The second rule read the case as the first had left it and copied the user who opened it.
+    EXPECT_EQ(storedValue(folder + "KESH.MDB", "VERSION_CD1", qid), "TESTADM");
+    EXPECT_EQ(notes->data(), "Seen today");
+    EXPECT_FALSE(notes->DoNotDoSaveRule);
+    EXPECT_TRUE(silent.shown().empty());
 }
 
 TEST_F(SessionFixture, HookClassesComeFromTheRegistryOnly)

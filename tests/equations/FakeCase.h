@@ -1,10 +1,12 @@
 #pragma once
 
 #include "equations/CaseValueSource.h"
+#include "equations/KORLArulefire.h"
 
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace equationstest {
 
@@ -50,5 +52,15 @@ public:
         }
     }
 };
+
+// A runner call over the case with "X" for unable to determine and the trace into debugarr.
+inline equations::RuleCall ruleCallOver(FakeCase& values, std::vector<std::string>& debugarr, std::int16_t debug = 0)
+{
+    equations::RuleCall call{values};
+    call.gl_UTDchar = "X";
+    call.lgoptionsdebugon = debug;
+    call.debugarr = &debugarr;
+    return call;
+}
 
 } // namespace equationstest

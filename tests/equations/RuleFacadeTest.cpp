@@ -36,14 +36,7 @@ protected:
     std::vector<std::string> debugarr;
     KORLArulefire rulefire;
 
-    RuleCall call(std::int16_t debug = 0)
-    {
-        RuleCall c{values};
-        c.gl_UTDchar = "X";
-        c.lgoptionsdebugon = debug;
-        c.debugarr = &debugarr;
-        return c;
-    }
+    RuleCall call(std::int16_t debug = 0) { return equationstest::ruleCallOver(values, debugarr, debug); }
 };
 
 TEST_F(RuleFacade, HoldsEveryRowWithItsColumns)

@@ -6,32 +6,14 @@
 #include "platform/speech/VoiceRecorder.h"
 #endif
 
+#include "tests/support/ModalWindow.h"
+
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QtTest>
 
-#include <functional>
-
-namespace {
-
-// Runs action on the modal window once it is shown; the window is closed afterwards in any case,
-// so that a failed check cannot leave the test waiting.
-void whenShown(std::function<void(QWidget&)> action)
-{
-    QTimer::singleShot(0, [action = std::move(action)] {
-        QWidget* window = QApplication::activeModalWidget();
-        if (window == nullptr) {
-            return;
-        }
-        QApplication::setActiveWindow(window);
-        action(*window);
-        window->close();
-    });
-}
-
-} // namespace
+using testsupport::whenShown;
 
 class YesNoWindowTest : public QObject {
     Q_OBJECT

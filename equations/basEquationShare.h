@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace dataentry {
+namespace equations {
 
 // From the first occurrence of the key up to and including the next ";"; empty when the key is
 // absent or no ";" follows it.
@@ -44,4 +44,4 @@ bool Check_External_Option_Files(const std::string& FieldData, std::string& file
                                  std::string& column2, std::string& column3, std::string& firstFolder,
                                  const std::string& secondFolder);
 
-} // namespace dataentry
+} // namespace equations

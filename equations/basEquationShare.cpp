@@ -1,4 +1,4 @@
-#include "dataentry/basEquationShare.h"
+#include "equations/basEquationShare.h"
 
 #include "dictionary/KORLAData.h"
 
@@ -9,7 +9,7 @@
 #include <exception>
 #include <filesystem>
 
-namespace dataentry {
+namespace equations {
 
 namespace dao = platform::dao;
 using shell::toUpperAscii;
@@ -237,4 +237,4 @@ bool Check_External_Option_Files(const std::string& FieldData, std::string& file
     return false;
 }
 
-} // namespace dataentry
+} // namespace equations

@@ -1,13 +1,13 @@
 #include "../dictionary/TestDatabases.h"
 
-#include "dataentry/basEquationShare.h"
+#include "equations/basEquationShare.h"
 
 #include "platform/dao/dao.h"
 #include "platform/ui/Responder.h"
 
 #include <gtest/gtest.h>
 
-using namespace dataentry;
+using namespace equations;
 namespace dao = platform::dao;
 using platform::ui::Answer;
 using platform::ui::Responder;
