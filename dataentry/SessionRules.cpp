@@ -24,6 +24,19 @@ SessionRuleRun::SessionRuleRun(share_dataentry& session, const std::string& appp
     std::string dictionaryFile;
     call_.locdir = shell::QualifyPath(shell::split_path(options.conn_dict, dictionaryFile));
     call_.locapppath = shell::QualifyPath(apppath);
+
+    call_.goptions = session.goptions.get();
+    call_.views = &session.Views;
+    call_.fields_collection = session.fields_collection.get();
+    call_.colVariables = session.colVariables.get();
+    call_.colScreens = session.colScreens.get();
+    call_.gdbdiction = &session.gdbdiction;
+    call_.gdbmmeds = &session.gdbmmeds;
+    call_.medsPath = options.path_meds;
+    call_.module_id = options.module_id;
+    call_.currentcase = session.SessionQid.toStringOrEmpty();
+    call_.reabstraction = session.SessionReabstra.toStringOrEmpty();
+    call_.gl_view_only = session.gl_view_only;
 }
 
 void SessionRuleTarget::saveValue(const std::string& fieldname, const std::string& value)

@@ -187,6 +187,7 @@ bool OpenModule_Case(std::int16_t loadmodule, std::int16_t createcase, std::int1
             return false;
         }
         s.Rules = equations::RuleTable::load(s.gdbdiction);
+        s.Views = equations::ViewTable::load(s.gdbdiction);
 
         if (startcase != 0) {
             if (!s.goptions->interface_savecasestart.empty() && s.InterfaceObject) {

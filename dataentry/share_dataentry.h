@@ -64,6 +64,8 @@ struct share_dataentry {
     platform::dao::Database gdbmmeds;
     // The module's rules, read when the case opens; every rule walk uses them.
     equations::RuleTable Rules;
+    // The screens' fields, read with the rules.
+    equations::ViewTable Views;
     // The one rule engine of the run.
     equations::KORLArulefire RuleEngine;
 

@@ -3,8 +3,13 @@
 #include "equations/CaseValueSource.h"
 #include "equations/KORLAequat.h"
 #include "equations/RuleTable.h"
+#include "equations/ViewTable.h"
 
 #include "dictionary/EquationFields.h"
+#include "dictionary/ModuleOptions.h"
+
+#include "platform/automation/Collection.h"
+#include "platform/dao/Database.h"
 
 #include <cstdint>
 #include <string>
@@ -36,6 +41,23 @@ struct RuleCall {
     std::string icd9path;
     std::string locdir;
     std::string locapppath;
+
+    // The open module and case, for the runners that change what is enabled, shown or stored:
+    // the module's options, the screens' fields, its variables (ModuleVariable items), the field objects of the screen
+    // shown (clsSuperObject), the screens of the set (clsScreens), the dictionary and medication
+    // databases, the medication folder and the case key. Unset outside a data-entry session.
+    const dictionary::ModuleOptions* goptions = nullptr;
+    const ViewTable* views = nullptr;
+    platform::automation::Collection* fields_collection = nullptr;
+    platform::automation::Collection* colVariables = nullptr;
+    platform::automation::Collection* colScreens = nullptr;
+    platform::dao::Database* gdbdiction = nullptr;
+    platform::dao::Database* gdbmmeds = nullptr;
+    std::string medsPath;
+    std::string module_id;
+    std::string currentcase;
+    std::string reabstraction;
+    std::int16_t gl_view_only = 0;
 };
 
 // The one entry to the rule engine: finds rules by kind and field in the dictionary's order and

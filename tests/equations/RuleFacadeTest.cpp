@@ -3,6 +3,7 @@
 
 #include "equations/KORLArulefire.h"
 #include "equations/RuleTable.h"
+#include "equations/ViewTable.h"
 #include "equations/basEquation.h"
 
 #include <gmock/gmock.h>
@@ -159,3 +160,21 @@ TEST(DebugLines, AppendAtTheEnd)
 }
 
 } // namespace
+
+TEST_F(RuleFacade, TheScreensFieldsInTheirOrder)
+{
+    dictionary.database().Execute("INSERT INTO VIEWS (screenname, \"order\", fieldname, readonly, mandatory, indent) "
+                                  "VALUES ('PAINSCR ', 4, 'AGE', -1, 1, 2)");
+    const equations::ViewTable views = equations::ViewTable::load(dictionary.database());
+    std::vector<std::string> fields;
+    for (const equations::ViewRow* row : views.fieldsOf(" PainScr")) {
+        fields.push_back(row->fieldname);
+    }
+    EXPECT_THAT(fields, ElementsAre("HEAD1", "HEAD2", "PAIN", "AGE"));
+    const equations::ViewRow& age = *views.fieldsOf("painscr").back();
+    EXPECT_TRUE(age.readonly);
+    EXPECT_TRUE(age.mandatory);
+    EXPECT_EQ(age.indent, 2);
+    EXPECT_FALSE(views.fieldsOf("painscr").front()->readonly);
+    EXPECT_TRUE(views.fieldsOf("nosuch").empty());
+}
