@@ -34,6 +34,7 @@ public:
     }
     bool screenState(const std::string&, ScreenTest) override { return false; }
     std::string fieldData(const std::string&) override { return {}; }
+    bool hasRows(const std::string&) override { return false; }
     std::optional<std::string> convertUnits(const std::string&, const std::string&, const std::string&,
                                             const std::string&) override
     {

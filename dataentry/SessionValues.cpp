@@ -93,6 +93,22 @@ const SessionValues::MasterRow& SessionValues::masterRow(const std::string& fiel
     return masterRows_.emplace(key, std::move(row)).first->second;
 }
 
+bool SessionValues::hasRows(const std::string& table)
+{
+    for (std::size_t t = 0; t < session_.ado_rs.size() && t < session_.ADO_NAME.size(); ++t) {
+        if (toUpperAscii(session_.ADO_NAME[t]) != toUpperAscii(table)) {
+            continue;
+        }
+        try {
+            dao::Recordset& rows = session_.ado_rs[t];
+            return rows.isOpen() && !(rows.BOF() && rows.EOF_());
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+    return false;
+}
+
 std::string SessionValues::fieldData(const std::string& fieldname)
 {
     return masterRow(fieldname).fieldData;

@@ -23,6 +23,10 @@ public:
     enum class ScreenTest { Filled, Empty };
     virtual bool screenState(const std::string& screenname, ScreenTest test) = 0;
 
+    // Whether the case holds any row in one of its list (grid) tables; false for a table the case
+    // does not have.
+    virtual bool hasRows(const std::string& table) = 0;
+
     // The dictionary's FieldData of a field (";"-terminated part names of a multi-number field);
     // empty when the field is not in the dictionary.
     virtual std::string fieldData(const std::string& fieldname) = 0;

@@ -1,5 +1,8 @@
 #include "SessionFixture.h"
 
+#include "../dictionary/DictionaryFixture.h"
+#include "../dictionary/TestDatabases.h"
+
 #include "dataentry/SessionValues.h"
 
 #include "equations/KORLAequat.h"
@@ -109,4 +112,21 @@ TEST_F(CaseValues, AUnitsTokenConvertsOverTheSessionsDictionaryAndHoldsItsFactor
     EXPECT_TRUE(holds(values, "E16(KESHWT,POUNDS,KILOGRAMS);:|T01|<|70|"));
     SessionValues fresh(s);
     EXPECT_EQ(fresh.convertUnits("KESHWT", "150", "POUNDS", "KILOGRAMS"), std::optional<std::string>("150"));
+}
+
+TEST_F(CaseValues, ListTablesHoldRowsOfTheCaseOnly)
+{
+    {
+        dao::Database db = dao::OpenDatabase(folder + "KESH.MDB");
+        dictionarytest::createStorageTable(db, "KESHML1", {"QID", "REABSTRA", "MULTCNT", "G"});
+        dictionarytest::createStorageTable(db, "KESHML2", {"QID", "REABSTRA", "MULTCNT", "H"});
+        dictionarytest::insertRow(db, "KESHML1", {{"QID", qid}, {"REABSTRA", "0"}, {"MULTCNT", "1"}});
+        dictionarytest::insertRow(db, "KESHML2", {{"QID", "000009-00001"}, {"REABSTRA", "0"}, {"MULTCNT", "1"}});
+    }
+    platform::ui::Responder silent;
+    ASSERT_TRUE(open());
+    SessionValues values(dataEntryState());
+    EXPECT_TRUE(values.hasRows("keshml1"));
+    EXPECT_FALSE(values.hasRows("KESHML2"));
+    EXPECT_FALSE(values.hasRows("KESHML3"));
 }

@@ -17,6 +17,8 @@ public:
     std::set<std::string> filledScreens;
     std::set<std::string> emptyScreens;
     std::map<std::string, std::string> fieldDataOf;
+    // List tables that hold rows.
+    std::set<std::string> tablesWithRows;
     // Fields with units: pounds to kilograms.
     std::set<std::string> unitFields;
     int reads = 0;
@@ -32,6 +34,8 @@ public:
     {
         return (test == ScreenTest::Filled ? filledScreens : emptyScreens).count(screenname) > 0;
     }
+
+    bool hasRows(const std::string& table) override { return tablesWithRows.count(table) > 0; }
 
     std::string fieldData(const std::string& fieldname) override
     {
