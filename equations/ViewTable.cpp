@@ -27,12 +27,13 @@ bool flagOf(platform::dao::Recordset& rs, std::string_view column)
     return !value.isNull() && value.toBool();
 }
 
-std::string screenKey(std::string_view screenname)
+std::string nameKey(std::string_view screenname)
 {
     return shell::toUpperAscii(text::trim(screenname));
 }
 
 const std::vector<const ViewRow*> noRows;
+const std::vector<const GridChildRow*> noChildren;
 
 } // namespace
 
@@ -50,11 +51,38 @@ ViewTable ViewTable::load(platform::dao::Database& dictionary)
         row.mandatory = flagOf(rs, "mandatory");
         row.indent = static_cast<std::int32_t>(numberOf(rs, "indent"));
         row.tag = textOf(rs, "tag");
+        row.Multiple = flagOf(rs, "Multiple");
+        row.postproc = textOf(rs, "postproc");
         table.rows_.push_back(std::move(row));
     }
     rs.Close();
+
+    platform::dao::Recordset grids = dictionary.OpenRecordset(
+        "SELECT * FROM MULTVIEWS ORDER BY parentfield, \"order\"", platform::dao::dbOpenSnapshot);
+    for (; !grids.EOF_(); grids.MoveNext()) {
+        GridChildRow child;
+        child.parentfield = textOf(grids, "parentfield");
+        child.order = static_cast<std::int32_t>(numberOf(grids, "order"));
+        child.fieldname = textOf(grids, "fieldname");
+        child.indent = static_cast<std::int32_t>(numberOf(grids, "indent"));
+        child.readonly = flagOf(grids, "readonly");
+        child.mandatory = flagOf(grids, "mandatory");
+        child.postproc = textOf(grids, "postproc");
+        table.children_.push_back(std::move(child));
+    }
+    grids.Close();
+    for (const GridChildRow& child : table.children_) {
+        table.byGrid_[nameKey(child.parentfield)].push_back(&child);
+    }
+
+    platform::dao::Recordset screens =
+        dictionary.OpenRecordset("SELECT screenname, FieldTitle FROM SCREENS", platform::dao::dbOpenSnapshot);
+    for (; !screens.EOF_(); screens.MoveNext()) {
+        table.titles_.emplace(nameKey(textOf(screens, "screenname")), textOf(screens, "FieldTitle"));
+    }
+    screens.Close();
     for (const ViewRow& row : table.rows_) {
-        table.byScreen_[screenKey(row.screenname)].push_back(&row);
+        table.byScreen_[nameKey(row.screenname)].push_back(&row);
     }
     // Screens whose names differ only in case or blanks merge; keep each screen in order.
     for (auto& [screen, rows] : table.byScreen_) {
@@ -64,9 +92,21 @@ ViewTable ViewTable::load(platform::dao::Database& dictionary)
     return table;
 }
 
+const std::vector<const GridChildRow*>& ViewTable::childrenOf(std::string_view gridfield) const
+{
+    const auto found = byGrid_.find(nameKey(gridfield));
+    return found == byGrid_.end() ? noChildren : found->second;
+}
+
+std::string ViewTable::screenTitle(std::string_view screenname) const
+{
+    const auto found = titles_.find(nameKey(screenname));
+    return found == titles_.end() ? std::string() : found->second;
+}
+
 const std::vector<const ViewRow*>& ViewTable::fieldsOf(std::string_view screenname) const
 {
-    const auto found = byScreen_.find(screenKey(screenname));
+    const auto found = byScreen_.find(nameKey(screenname));
     return found == byScreen_.end() ? noRows : found->second;
 }
 

@@ -20,9 +20,23 @@ struct ViewRow {
     bool mandatory = false;
     std::int32_t indent = 0;
     std::string tag;
+    // A grid or medication list, and its post-processing items (";"-terminated).
+    bool Multiple = false;
+    std::string postproc;
 };
 
-// The screens' fields, read once when a case opens and walked in memory in screen order, so rule
+// One row of MULTVIEWS: a column (child) of a grid.
+struct GridChildRow {
+    std::string parentfield;
+    std::int32_t order = 0;
+    std::string fieldname;
+    std::int32_t indent = 0;
+    bool readonly = false;
+    bool mandatory = false;
+    std::string postproc;
+};
+
+// The screens' fields, the grids' columns and the screens' titles, read once when a case opens and walked in memory in screen order, so rule
 // walks over a screen run no query and share no cursor.
 class ViewTable {
 public:
@@ -33,15 +47,25 @@ public:
     ViewTable(const ViewTable&) = delete;
     ViewTable& operator=(const ViewTable&) = delete;
 
-    // Every row of VIEWS. Throws the database layer's error when the table cannot be read.
+    // Every row of VIEWS and MULTVIEWS and the titles of SCREENS. Throws the database layer's
+    // error when a table cannot be read.
     static ViewTable load(platform::dao::Database& dictionary);
 
     // The fields of a screen (screenname trimmed and compared without regard to case), in order.
     const std::vector<const ViewRow*>& fieldsOf(std::string_view screenname) const;
 
+    // The columns of a grid (parentfield compared without regard to case), in order.
+    const std::vector<const GridChildRow*>& childrenOf(std::string_view gridfield) const;
+
+    // The screen's FieldTitle in SCREENS; empty when it has none.
+    std::string screenTitle(std::string_view screenname) const;
+
 private:
     std::vector<ViewRow> rows_;
     std::unordered_map<std::string, std::vector<const ViewRow*>> byScreen_;
+    std::vector<GridChildRow> children_;
+    std::unordered_map<std::string, std::vector<const GridChildRow*>> byGrid_;
+    std::unordered_map<std::string, std::string> titles_;
 };
 
 } // namespace equations

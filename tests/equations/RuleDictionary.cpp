@@ -16,12 +16,14 @@ RuleDictionary::RuleDictionary()
     db_ = platform::dao::CreateDatabase(folder_ / "KESHDICT.MDB");
     const databuild::DatabaseSpec schema =
         databuild::DatabaseSpec::read(std::filesystem::path(QUILLET_DATA_SOURCE) / "dictionary" / "schema.txt");
-    for (const char* table : {"EQUATIONS", "MASTER", "VIEWS"}) {
+    for (const char* table : {"EQUATIONS", "MASTER", "VIEWS", "MULTVIEWS", "SCREENS"}) {
         const databuild::TableSpec& tableSpec = *schema.table(table);
         databuild::createTable(db_, tableSpec);
-        databuild::insertRows(db_, tableSpec,
-                              databuild::TextTable::read(std::filesystem::path(QUILLET_EQUATIONS_FIXTURES)
-                                                         / (std::string(table) + ".tsv")));
+        const std::filesystem::path rows =
+            std::filesystem::path(QUILLET_EQUATIONS_FIXTURES) / (std::string(table) + ".tsv");
+        if (std::filesystem::exists(rows)) {
+            databuild::insertRows(db_, tableSpec, databuild::TextTable::read(rows));
+        }
     }
 }
 

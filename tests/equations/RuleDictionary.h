@@ -7,8 +7,9 @@
 
 namespace equationstest {
 
-// A dictionary database in a temporary folder with the product's EQUATIONS, MASTER and VIEWS
-// tables, holding the rows of the fixture tables beside these tests. The folder goes with it.
+// A dictionary database in a temporary folder with the product's EQUATIONS, MASTER, VIEWS,
+// MULTVIEWS and SCREENS tables, holding the rows of the fixture tables beside these tests (a table
+// without a fixture stays empty). The folder goes with it.
 class RuleDictionary {
 public:
     RuleDictionary();

@@ -177,4 +177,13 @@ TEST_F(RuleFacade, TheScreensFieldsInTheirOrder)
     EXPECT_EQ(age.indent, 2);
     EXPECT_FALSE(views.fieldsOf("painscr").front()->readonly);
     EXPECT_TRUE(views.fieldsOf("nosuch").empty());
+
+    std::vector<std::string> columns;
+    for (const equations::GridChildRow* child : views.childrenOf("meds")) {
+        columns.push_back(child->fieldname + (child->mandatory ? "*" : "") + child->postproc);
+    }
+    EXPECT_THAT(columns, ElementsAre("DOSE*MEDSHOW|12,13;", "ROUTE", "HIDDEN"));
+    EXPECT_EQ(views.screenTitle("PAINSCR"), "Pain screen");
+    EXPECT_EQ(views.screenTitle("heads"), "");
+    EXPECT_EQ(views.screenTitle("nosuch"), "");
 }
