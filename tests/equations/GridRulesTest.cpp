@@ -253,7 +253,9 @@ TEST_F(GridRules, AnExitQuestionThatIsNoVariableClearsNothing)
 TEST_F(GridRules, AScreenHoldsDataWhenAFieldHasAValueOrItsListARow)
 {
     dao::Database& db = dictionary.database();
-    for (const auto& [order, field] : std::vector<std::pair<int, std::string>>{{1, "HEADM"}, {2, "NOTE"}, {3, "MEDS"}}) {
+    // A heading the module stores nothing for, a text field and the medication list.
+    const std::vector<std::pair<int, std::string>> screen{{1, "HEADM"}, {2, "NOTE"}, {3, "MEDS"}};
+    for (const auto& [order, field] : screen) {
         db.Execute("INSERT INTO VIEWS (screenname, \"order\", fieldname) VALUES ('meds', ?, ?)",
                    {dao::Variant(static_cast<std::int64_t>(order)), dao::Variant(field)});
     }
