@@ -7,6 +7,8 @@
 
 #include "shell/shareable.h"
 
+#include <exception>
+
 namespace dataentry {
 
 SessionRuleRun::SessionRuleRun(share_dataentry& session, const std::string& apppath,
@@ -68,6 +70,52 @@ void SessionRuleTarget::showValue(const std::string& fieldname, const std::strin
         field->DoNotDoSaveRule = false;
     } catch (const std::exception&) {
         // An action field that is not on the screen shown is only saved.
+    }
+}
+
+void SessionRuleTarget::clearList(const std::string& fieldname)
+{
+    share_dataentry& s = session_;
+    if (s.gl_view_only != 0 || !s.goptions) {
+        return;
+    }
+    std::string table;
+    try {
+        table = s.fields_collection->Item(fieldname).objectAs<dictionary::ModuleVariable>()->pcfile;
+    } catch (const std::exception&) {
+        // A field the module does not have has no list.
+        return;
+    }
+    std::string kind;
+    Get_Table_Kind(table, s.goptions->module_id, kind);
+    const auto index = static_cast<std::size_t>(Find_Table_Index(table, s.ADO_NAME));
+    // The one-row tables hold the case itself: only a list table is emptied.
+    if (kind != "M" || index >= s.ado_rs.size() || index >= s.ADO_NAME.size() ||
+        shell::toUpperAscii(s.ADO_NAME[index]) != shell::toUpperAscii(table)) {
+        return;
+    }
+    platform::dao::Recordset& rows = s.ado_rs[index];
+    try {
+        if (!rows.isOpen() || (rows.BOF() && rows.EOF_())) {
+            return;
+        }
+        rows.MoveFirst();
+        while (!rows.EOF_()) {
+            try {
+                rows.Delete();
+            } catch (const std::exception&) {
+                // A row another user holds stays; the others are still deleted.
+            }
+            rows.MoveNext();
+        }
+    } catch (const std::exception&) {
+        // The walk cannot go on; what was deleted is read again below.
+    }
+    ++s.CaseReadings;
+    try {
+        rows.Requery();
+    } catch (const std::exception&) {
+        // The rows are gone from the store; the next requery shows it.
     }
 }
 

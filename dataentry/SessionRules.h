@@ -29,7 +29,7 @@ private:
     equations::RuleCall call_;
 };
 
-// Where the session's save rules put their values: written through to the open case with
+// Where the session's rules put their values: written through to the open case with
 // Save_Variable (nothing in a view-only session), and shown in the field object of the screen on
 // display without running that field's own save rules again.
 class SessionRuleTarget : public equations::RuleValueTarget {
@@ -38,6 +38,10 @@ public:
 
     void saveValue(const std::string& fieldname, const std::string& value) override;
     void showValue(const std::string& fieldname, const std::string& value) override;
+    // Deletes the case's rows of the variable's list table through its recordset, which is then
+    // read again; a row that cannot be deleted is passed by. Nothing in a view-only session, nor
+    // for a variable not stored in a list table of the case.
+    void clearList(const std::string& fieldname) override;
 
 private:
     share_dataentry& session_;

@@ -36,13 +36,15 @@ bool Run_Equation_Warn(std::int16_t& focusloccontrol, const std::string& locfiel
                        const std::string& locscreenname, const std::string& locvalue, std::int16_t locmult,
                        const KORLArulefire& engine, const RuleTable& rules, RuleCall& call);
 
-// Where save rules put their values. The data-entry session writes them to the case and shows
+// Where rules put their values. The data-entry session writes them to the case and shows
 // them in the field when it is on the screen shown.
 class RuleValueTarget {
 public:
     virtual ~RuleValueTarget() = default;
     virtual void saveValue(const std::string& fieldname, const std::string& value) = 0;
     virtual void showValue(const std::string& fieldname, const std::string& value) = 0;
+    // Deletes every row the case holds in the list table of a grid or medication-list variable.
+    virtual void clearList(const std::string& fieldname) = 0;
 };
 
 // The save and hot-key rules of the field on the screen: every one that holds stores its value

@@ -152,7 +152,7 @@ TEST_F(RuleRunners, SetRowValueChangesOnlyTheNamedEntry)
     EXPECT_EQ(row, (std::vector<std::string>{"1", "IV"}));
 }
 
-// What save rules stored and showed, in order.
+// What save rules stored (lists cleared among them) and showed, in order.
 class RecordingTarget : public equations::RuleValueTarget {
 public:
     std::vector<std::string> saved;
@@ -165,6 +165,7 @@ public:
     {
         shown.push_back(fieldname + "=" + value);
     }
+    void clearList(const std::string& fieldname) override { saved.push_back(fieldname + " cleared"); }
 };
 
 TEST_F(RuleRunners, EveryHoldingSaveRuleStoresItsValueInItsActionField)
