@@ -118,30 +118,29 @@ public:
     }
 
 private:
+    // The screen of the set the run is for; nullptr for one that is not in the set.
+    std::shared_ptr<dictionary::clsScreens> thisScreen() const
+    {
+        if (call_.colScreens == nullptr || !call_.colScreens->Exists(screenname_)) {
+            return nullptr;
+        }
+        return call_.colScreens->Item(screenname_).objectAs<dictionary::clsScreens>();
+    }
     bool screenIsParent() const
     {
-        if (call_.colScreens == nullptr || !call_.colScreens->Exists(screenname_)) {
-            return false;
-        }
-        const auto screen = call_.colScreens->Item(screenname_).objectAs<dictionary::clsScreens>();
+        const auto screen = thisScreen();
         return screen && screen->screenisparent;
     }
-
     bool screenHasDisables() const
     {
-        if (call_.colScreens == nullptr || !call_.colScreens->Exists(screenname_)) {
-            return false;
-        }
-        const auto screen = call_.colScreens->Item(screenname_).objectAs<dictionary::clsScreens>();
+        const auto screen = thisScreen();
         return screen && screen->screenhasdisables;
     }
 
-    std::vector<const ViewRow*> viewsOf(const std::string& screenname) const
+    const std::vector<const ViewRow*>& viewsOf(const std::string& screenname) const
     {
-        if (call_.views == nullptr) {
-            return {};
-        }
-        return call_.views->fieldsOf(screenname);
+        static const std::vector<const ViewRow*> none;
+        return call_.views == nullptr ? none : call_.views->fieldsOf(screenname);
     }
 
     // Edit type 4 in MASTER; without MASTER, or for a field it lacks, no heading.
