@@ -1,10 +1,10 @@
 #include "dataentry/ValueDisplay.h"
 
+#include "equations/EnableDisable.h"
 #include "equations/basEquationShare.h"
 #include "dataentry/share_dataentry.h"
 
 #include "dictionary/KORLAData.h"
-#include "dictionary/ModuleVariable.h"
 #include "dictionary/clsSuperObject.h"
 
 #include "shell/shareable.h"
@@ -231,43 +231,9 @@ Variant Seek_Field_Value(dao::Recordset& table, const std::string& index, const 
 void Apply_Indent_Enable(const std::string&, Collection& fields_collection, Collection& colVariables)
 {
     try {
-        std::vector<std::string> states;
-        std::vector<bool> flags;
-        auto variableOf = [&](const dictionary::clsSuperObject& field) {
-            return fields_collection.Item(field.fieldname()).objectAs<dictionary::ModuleVariable>();
-        };
-        auto stateOf = [&](const dictionary::clsSuperObject& field) {
-            return field.edittype() == dictionary::Heading ? std::string("N") : variableOf(field)->Enabled;
-        };
-        auto flagOf = [&](const dictionary::clsSuperObject& field) {
-            return field.edittype() != dictionary::Heading && variableOf(field)->hasenabledisableaction;
-        };
-        bool seeded = false;
-        for (const Variant& entry : colVariables) {
-            const auto field = entry.objectAs<dictionary::clsSuperObject>();
-            const auto level = static_cast<std::size_t>(std::max<std::int16_t>(field->indent, 0)) + 1;
-            if (!seeded) {
-                states.assign(2, std::string());
-                flags.assign(2, false);
-                states[1] = stateOf(*field);
-                flags[1] = flagOf(*field);
-                seeded = true;
-            }
-            if (states.size() <= level) {
-                states.resize(level + 1);
-                flags.resize(level + 1, false);
-            }
-            const bool ownFlag = flagOf(*field);
-            flags[level] = ownFlag;
-            if (field->indent != 0 && field->edittype() != dictionary::Heading &&
-                (!ownFlag || states[level - 1] == "N")) {
-                variableOf(*field)->Enabled = "N";
-            }
-            states[level] = stateOf(*field);
-            flags[level] = ownFlag;
-        }
+        equations::applyIndentCascade(equations::indentedFieldsOf(colVariables), fields_collection);
     } catch (const std::exception&) {
-        // The states set so far stay.
+        // A screen holding something other than field objects leaves the states as they are.
     }
 }
 
