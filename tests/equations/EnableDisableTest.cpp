@@ -52,6 +52,7 @@ public:
         saved.emplace_back(fieldname, value);
     }
     void showValue(const std::string&, const std::string&) override {}
+    void clearList(const std::string& fieldname) override { saved.emplace_back(fieldname, "<list cleared>"); }
 };
 
 struct Variable {
