@@ -35,6 +35,7 @@ public:
     bool screenState(const std::string&, ScreenTest) override { return false; }
     std::string fieldData(const std::string&) override { return {}; }
     bool hasRows(const std::string&) override { return false; }
+    platform::dao::Recordset* caseTable(const std::string&) override { return nullptr; }
     std::optional<std::string> convertUnits(const std::string&, const std::string&, const std::string&,
                                             const std::string&) override
     {

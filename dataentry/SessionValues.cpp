@@ -93,20 +93,25 @@ const SessionValues::MasterRow& SessionValues::masterRow(const std::string& fiel
     return masterRows_.emplace(key, std::move(row)).first->second;
 }
 
-bool SessionValues::hasRows(const std::string& table)
+platform::dao::Recordset* SessionValues::caseTable(const std::string& table)
 {
+    const std::string wanted = toUpperAscii(table);
     for (std::size_t t = 0; t < session_.ado_rs.size() && t < session_.ADO_NAME.size(); ++t) {
-        if (toUpperAscii(session_.ADO_NAME[t]) != toUpperAscii(table)) {
-            continue;
-        }
-        try {
-            dao::Recordset& rows = session_.ado_rs[t];
-            return rows.isOpen() && !(rows.BOF() && rows.EOF_());
-        } catch (const std::exception&) {
-            return false;
+        if (toUpperAscii(session_.ADO_NAME[t]) == wanted) {
+            return &session_.ado_rs[t];
         }
     }
-    return false;
+    return nullptr;
+}
+
+bool SessionValues::hasRows(const std::string& table)
+{
+    try {
+        const dao::Recordset* rows = caseTable(table);
+        return rows != nullptr && rows->isOpen() && !(rows->BOF() && rows->EOF_());
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 std::string SessionValues::fieldData(const std::string& fieldname)

@@ -27,6 +27,7 @@ public:
     std::string fieldValue(const std::string& fieldname) override;
     bool screenState(const std::string& screenname, ScreenTest test) override;
     bool hasRows(const std::string& table) override;
+    platform::dao::Recordset* caseTable(const std::string& table) override;
     std::string fieldData(const std::string& fieldname) override;
     // The rule engine's unit conversion over the session's dictionary, rounded to the field.
     // The dictionary's unit groups and factors are read at the first conversion and held with

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/dao/Recordset.h"
+
 #include <optional>
 #include <string>
 
@@ -26,6 +28,10 @@ public:
     // Whether the case holds any row in one of its list (grid) tables; false for a table the case
     // does not have.
     virtual bool hasRows(const std::string& table) = 0;
+
+    // The case's rows of one of its tables, for walking a grid's rows; nullptr for a table the
+    // case does not have.
+    virtual platform::dao::Recordset* caseTable(const std::string& table) = 0;
 
     // The dictionary's FieldData of a field (";"-terminated part names of a multi-number field);
     // empty when the field is not in the dictionary.

@@ -93,7 +93,7 @@ public:
             bEDChange = false;
             return false;
         }
-        call_.locdata = locdata_;
+        call_.startRun(locdata_);
         const bool screenMode = fieldname_.empty();
         // Under sequential entry off the case header, what may be entered follows the answers alone.
         const bool rulesDecide = casehead_ || !sequential_;

@@ -22,6 +22,15 @@ namespace equations {
 struct RuleCall {
     explicit RuleCall(CaseValueSource& source) : values(source) {}
 
+    // Every runner call starts here: the value being entered, and an empty evaluator cache, since
+    // the case, the grid row or the value may have changed since the last call.
+    void startRun(const std::string& data)
+    {
+        locdata = data;
+        lastequation.clear();
+        lastequationresult = 0;
+    }
+
     CaseValueSource& values;
     std::string locdata = "GETVALUE";
     std::vector<std::string> multarrayfield;
@@ -30,7 +39,7 @@ struct RuleCall {
     // -1 writes three trace lines per evaluated rule into debugarr.
     std::int16_t lgoptionsdebugon = 0;
     std::vector<std::string>* debugarr = nullptr;
-    // The one-entry cache of the evaluator; empty at the start of each runner call.
+    // The one-entry cache of the evaluator; emptied by startRun.
     std::string lastequation;
     std::int16_t lastequationresult = 0;
 

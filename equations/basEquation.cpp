@@ -96,7 +96,7 @@ bool Run_Equation_Warn(std::int16_t& focusloccontrol, const std::string& locfiel
         if (locmult == -1) {
             Set_Row_Value(locfieldname, locvalue, call.multarrayfield, call.multarrayvalue);
         }
-        call.locdata = locvalue;
+        call.startRun(locvalue);
         for (const EquationRule* rule : rules.rulesFor(locfieldname, "AEWARN", locscreenname)) {
             if (!engine.evaluate_rule(*rule, call)) {
                 continue;
@@ -135,7 +135,7 @@ bool Run_Equation_Save(const std::string& locfieldname, const std::string& locsc
 {
     bool anyHeld = false;
     try {
-        call.locdata = locdata;
+        call.startRun(locdata);
         // The index orders a field's rules by kind, so the save rules come before the hot-key ones.
         std::vector<const EquationRule*> saving = rules.rulesFor(locfieldname, "AESAVE", locscreenname);
         const std::vector<const EquationRule*> hotkeys = rules.rulesFor(locfieldname, "OEHOTKEY", locscreenname);
@@ -169,7 +169,7 @@ bool Run_Equation_Exitcase(const std::string&, const std::string&, std::string& 
 {
     locmessage.clear();
     try {
-        call.locdata = locdata;
+        call.startRun(locdata);
         for (const EquationRule* rule : rules.rulesOfKind("AEEXIT")) {
             if (!engine.evaluate_rule(*rule, call)) {
                 locmessage.clear();
@@ -207,7 +207,7 @@ bool Run_Equation_Screenload(const std::string& locscreenname, const std::string
                              const KORLArulefire& engine, const RuleTable& rules, RuleCall& call)
 {
     try {
-        call.locdata = locdata;
+        call.startRun(locdata);
         // Only the screen's name keys these rules; the screen they are stored under is not read.
         for (const EquationRule* rule : rules.rulesOfField(text::trim(locscreenname))) {
             if (shell::toUpperAscii(rule->eventtype) != "SCRLOAD" || !engine.evaluate_rule(*rule, call)) {
@@ -228,7 +228,7 @@ bool Run_Equation_Openscreenset(const std::string& locdata, std::string& locscre
                                 const KORLArulefire& engine, const RuleTable& rules, RuleCall& call)
 {
     try {
-        call.locdata = locdata;
+        call.startRun(locdata);
         for (const EquationRule* rule : rules.rulesOfKind("OPENSSET")) {
             if (engine.evaluate_rule(*rule, call)) {
                 locscreensetname = rule->fieldname;

@@ -129,4 +129,7 @@ TEST_F(CaseValues, ListTablesHoldRowsOfTheCaseOnly)
     EXPECT_TRUE(values.hasRows("keshml1"));
     EXPECT_FALSE(values.hasRows("KESHML2"));
     EXPECT_FALSE(values.hasRows("KESHML3"));
+    ASSERT_NE(values.caseTable("keshml1"), nullptr);
+    EXPECT_EQ(values.caseTable("keshml1")->Fields("MULTCNT").Value().toString(), "1");
+    EXPECT_EQ(values.caseTable("KESHML3"), nullptr);
 }

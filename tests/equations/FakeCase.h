@@ -19,6 +19,8 @@ public:
     std::map<std::string, std::string> fieldDataOf;
     // List tables that hold rows.
     std::set<std::string> tablesWithRows;
+    // Case tables by name, for grid walks.
+    std::map<std::string, platform::dao::Recordset*> tables;
     // Fields with units: pounds to kilograms.
     std::set<std::string> unitFields;
     int reads = 0;
@@ -36,6 +38,12 @@ public:
     }
 
     bool hasRows(const std::string& table) override { return tablesWithRows.count(table) > 0; }
+
+    platform::dao::Recordset* caseTable(const std::string& table) override
+    {
+        auto found = tables.find(table);
+        return found == tables.end() ? nullptr : found->second;
+    }
 
     std::string fieldData(const std::string& fieldname) override
     {

@@ -283,6 +283,18 @@ TEST_F(RuleRunners, TheFirstHoldingOpeningRuleChoosesTheScreenSet)
     EXPECT_EQ(screenset, "Originals");
 }
 
+TEST_F(RuleRunners, ARunOverChangedValuesIsNotAnsweredFromTheLastRun)
+{
+    add({"O1", "Corrections", "OPENSSET", 1, "allall", "E07(AGE,x);:|T01|>|50|"});
+    values.fields["AGE"] = "70";
+    RuleCall c = call();
+    std::string screenset;
+    EXPECT_TRUE(equations::Run_Equation_Openscreenset("GETVALUE", screenset, engine, rules(), c));
+    values.fields["AGE"] = "10";
+    screenset.clear();
+    EXPECT_FALSE(equations::Run_Equation_Openscreenset("GETVALUE", screenset, engine, rules(), c));
+}
+
 TEST_F(RuleRunners, HotKeysAnswerFromTheirSaveValue)
 {
     add({"H1", "ADMIT", "OEHOTKEY", 1, "allall", "E10(ADMIT,x);:|T01|=|T|", "", "VARIABLE=TODAY"});

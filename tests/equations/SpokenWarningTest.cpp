@@ -1,8 +1,8 @@
+// moc cannot read the C++20 headers behind these; it needs none of them.
+#ifndef Q_MOC_RUN
 #include "FakeCase.h"
 #include "RuleDictionary.h"
 
-// moc cannot read the C++20 headers behind these; it needs none of them.
-#ifndef Q_MOC_RUN
 #include "equations/KORLArulefire.h"
 #include "equations/RuleTable.h"
 #include "equations/basEquation.h"
