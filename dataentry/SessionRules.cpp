@@ -1,6 +1,11 @@
 #include "dataentry/SessionRules.h"
 
+#include "dataentry/ValueDisplay.h"
 #include "dataentry/basSaveCase.h"
+
+#include "equations/EnableDisable.h"
+#include "equations/GridRules.h"
+#include "equations/PostProcess.h"
 
 #include "dictionary/ModuleVariable.h"
 #include "dictionary/clsSuperObject.h"
@@ -11,9 +16,41 @@
 
 namespace dataentry {
 
+namespace {
+
+// Where the rules of a run that stores nothing put their values: nowhere.
+class NoWrites : public equations::RuleValueTarget {
+public:
+    void saveValue(const std::string&, const std::string&) override {}
+    void showValue(const std::string&, const std::string&) override {}
+    void clearList(const std::string&) override {}
+};
+
+std::shared_ptr<equations::ScreenStates> sharedOrNew(std::shared_ptr<equations::ScreenStates> evaluating)
+{
+    return evaluating ? std::move(evaluating) : std::make_shared<equations::ScreenStates>();
+}
+
+std::shared_ptr<ScreenChecks> checksOrOwn(std::shared_ptr<ScreenChecks> screens, share_dataentry& session,
+                                          const std::string& apppath,
+                                          const std::shared_ptr<equations::ScreenStates>& evaluating)
+{
+    return screens ? std::move(screens) : std::make_shared<SessionScreenChecks>(session, apppath, false, evaluating);
+}
+
+} // namespace
+
 SessionRuleRun::SessionRuleRun(share_dataentry& session, const std::string& apppath,
-                               std::shared_ptr<ScreenChecks> screens)
-    : values_(session, std::move(screens)), call_(values_)
+                               std::shared_ptr<ScreenChecks> screens,
+                               std::shared_ptr<equations::ScreenStates> evaluating)
+    : SessionRuleRun(session, apppath, std::move(screens), sharedOrNew(std::move(evaluating)), 0)
+{
+}
+
+SessionRuleRun::SessionRuleRun(share_dataentry& session, const std::string& apppath,
+                               std::shared_ptr<ScreenChecks> screens,
+                               std::shared_ptr<equations::ScreenStates> evaluating, int)
+    : values_(session, checksOrOwn(std::move(screens), session, apppath, evaluating), evaluating), call_(values_)
 {
     const dictionary::ModuleOptions& options = *session.goptions;
     call_.gl_UTDchar = options.UTDCharacter;
@@ -116,6 +153,59 @@ void SessionRuleTarget::clearList(const std::string& fieldname)
         rows.Requery();
     } catch (const std::exception&) {
         // The rows are gone from the store; the next requery shows it.
+    }
+}
+
+SessionScreenChecks::SessionScreenChecks(share_dataentry& session, std::string apppath, bool writes,
+                                         std::shared_ptr<equations::ScreenStates> evaluating)
+    : session_(session), apppath_(std::move(apppath)), writes_(writes), evaluating_(sharedOrNew(std::move(evaluating)))
+{
+}
+
+std::string SessionScreenChecks::Check_If_Screen_Empty(const std::string& screenname)
+{
+    SessionRuleRun run(session_, apppath_, nullptr, evaluating_);
+    return equations::Check_If_Screen_Empty(screenname, run.call());
+}
+
+void SessionScreenChecks::Run_Equation_Enable_Disable(const std::string& screenname)
+{
+    SessionRuleRun run(session_, apppath_, nullptr, evaluating_);
+    SessionRuleTarget stores(session_);
+    NoWrites storesNothing;
+    if (!writes_) {
+        run.call().gl_view_only = -1;
+    }
+    bool changed = false;
+    bool resetvalue = false;
+    equations::Run_Equation_Enable_Disable("", screenname, false, changed, "GETVALUE", false, false, resetvalue,
+                                           writes_ ? static_cast<equations::RuleValueTarget&>(stores) : storesNothing,
+                                           session_.RuleEngine, session_.Rules, run.call());
+    eraseTrace();
+}
+
+std::int32_t SessionScreenChecks::Post_Process_Screen(const std::string& screenname)
+{
+    SessionRuleRun run(session_, apppath_, nullptr, evaluating_);
+    SessionRuleTarget stores(session_);
+    NoWrites storesNothing;
+    if (!writes_) {
+        run.call().gl_view_only = -1;
+    }
+    std::vector<std::string> lines;
+    std::int32_t findings = 0;
+    const bool checked = equations::Post_Process_Screen(
+        lines, screenname, findings, false, "", false, session_.RuleEngine, session_.Rules, run.call(),
+        writes_ ? static_cast<equations::RuleValueTarget&>(stores) : storesNothing);
+    eraseTrace();
+    return checked ? findings : -1;
+}
+
+void SessionScreenChecks::eraseTrace()
+{
+    // The tab colours' runs stand alone; a screen token's run is part of its rule's trace.
+    if (writes_) {
+        Erase_Array(session_.debugarr);
     }
 }
 

@@ -11,8 +11,10 @@ namespace dataentry {
 namespace dao = platform::dao;
 using shell::toUpperAscii;
 
-SessionValues::SessionValues(share_dataentry& session, std::shared_ptr<ScreenChecks> screens)
-    : session_(session), screens_(std::move(screens))
+SessionValues::SessionValues(share_dataentry& session, std::shared_ptr<ScreenChecks> screens,
+                             std::shared_ptr<equations::ScreenStates> evaluating)
+    : session_(session), screens_(std::move(screens)),
+      evaluating_(evaluating ? std::move(evaluating) : std::make_shared<equations::ScreenStates>())
 {
 }
 
@@ -60,7 +62,7 @@ bool SessionValues::screenState(const std::string& screenname, ScreenTest test)
         return false;
     }
     const std::string screen = shell::toLowerAscii(screenname);
-    return evaluating_.evaluate(screen, [&] {
+    return evaluating_->evaluate(screen, [&] {
         try {
             return test == ScreenTest::Filled ? screens_->Post_Process_Screen(screen) == 0
                                               : screens_->Check_If_Screen_Empty(screen) == "-1";

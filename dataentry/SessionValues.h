@@ -22,7 +22,10 @@ namespace dataentry {
 class SessionValues : public equations::CaseValueSource {
 public:
     // screens: the rules that tell a screen's state; none means no screen is filled or empty.
-    explicit SessionValues(share_dataentry& session, std::shared_ptr<ScreenChecks> screens = nullptr);
+    // evaluating: the screens whose state is being computed, shared by the nested runs that
+    // compute it; none gives the values a guard of their own.
+    explicit SessionValues(share_dataentry& session, std::shared_ptr<ScreenChecks> screens = nullptr,
+                           std::shared_ptr<equations::ScreenStates> evaluating = nullptr);
 
     std::string fieldValue(const std::string& fieldname) override;
     bool screenState(const std::string& screenname, ScreenTest test) override;
@@ -51,7 +54,7 @@ private:
     std::map<std::string, std::string> values_;    // upper-case field name -> value
     std::map<std::string, MasterRow> masterRows_; // upper-case field name -> its row
     std::unique_ptr<equations::HeldUnitTables> unitTables_;
-    equations::ScreenStates evaluating_;
+    std::shared_ptr<equations::ScreenStates> evaluating_;
 };
 
 } // namespace dataentry

@@ -95,3 +95,94 @@ TEST_F(ClearingAList, NeverDeletesInAViewOnlyCaseNorTheCaseItself)
 }
 
 } // namespace
+
+namespace {
+
+// The case's Medical Needs screen: four mandatory questions, KESH25, KESH26, KESH27A and KESH28A.
+class ScreensOfACase : public SessionFixture {
+protected:
+    void SetUp() override
+    {
+        SessionFixture::SetUp();
+        useCase(qid);
+        {
+            // Whether the screen is filled lifts the requirement of one of its own questions.
+            dao::Database dictionary = dao::OpenDatabase(folder + "KESHDICT.MDB");
+            dictionary.Execute("INSERT INTO EQUATIONS (EquationId, fieldname, eventtype, \"order\", screenname, "
+                               "equation) VALUES ('PM1', 'KESH26', 'PPMANDATORY', 1, 'allall', "
+                               "'E00(SCREEN-needs,=FILLED);:|T01|=|-1|')");
+        }
+        platform::ui::Responder silent;
+        ASSERT_TRUE(open());
+        dataEntryState().fields_collection->Item("KESH26").objectAs<dictionary::ModuleVariable>()->hasmandatoryorule =
+            true;
+    }
+
+    void store(const std::string& field, const std::string& value)
+    {
+        auto& s = dataEntryState();
+        ASSERT_TRUE(dictionary::KORLATransact().UpdateGeneral(s.goptions->conn_live_data, qid, "0", "", nullptr, field,
+                                                              value, "KESH"));
+        Requery_Case_Recordsets();
+    }
+
+    bool holds(const std::string& equation)
+    {
+        SessionRuleRun run(dataEntryState(), folder);
+        const equations::EquationRule rule{"T1", "X", "AEWARN", 1, "allall", equation, "", "", "", "", ""};
+        return dataEntryState().RuleEngine.evaluate_rule(rule, run.call());
+    }
+};
+
+} // namespace
+
+TEST_F(ScreensOfACase, TheScreensOwnRulesTellDataAndFindings)
+{
+    auto& s = dataEntryState();
+    SessionScreenChecks checks(s, folder, true);
+    EXPECT_EQ(checks.Check_If_Screen_Empty("needs"), "-1");
+    // The screen being post-processed is not filled for its own rule, so KESH26 stays required.
+    EXPECT_EQ(checks.Post_Process_Screen("needs"), 4);
+    EXPECT_TRUE(holds("E00(SCREEN-needs,=EMPTY);:|T01|=|-1|"));
+
+    store("KESH25", "1");
+    EXPECT_EQ(checks.Check_If_Screen_Empty("needs"), "0");
+    EXPECT_EQ(checks.Post_Process_Screen("needs"), 3);
+    EXPECT_FALSE(holds("E00(SCREEN-needs,=FILLED);:|T01|=|-1|"));
+
+    for (const char* field : {"KESH26", "KESH27A", "KESH28A"}) {
+        store(field, "1");
+    }
+    EXPECT_EQ(checks.Post_Process_Screen("needs"), 0);
+    EXPECT_TRUE(holds("E00(SCREEN-needs,=FILLED);:|T01|=|-1|"));
+    EXPECT_FALSE(holds("E00(SCREEN-needs,=EMPTY);:|T01|=|-1|"));
+    EXPECT_TRUE(holds("E00(SCREEN-admit,=EMPTY);:|T01|=|-1|"));
+}
+
+TEST_F(ScreensOfACase, TabsAreColouredByTheScreensOwnRules)
+{
+    auto& s = dataEntryState();
+    s.goptions->TabsHasDataColor = true;
+    s.goptions->TabsFilledColor = true;
+    TabStrip strip;
+    Build_Screen_Tabs("KESHORIG", *s.goptions, s.ScreenTabs, qid, "0", *s.fields_collection, folder, strip);
+    SessionScreenChecks checks(s, folder, true);
+    const auto colourOf = [&](const std::string& screen) {
+        Color_Screen_Tabs(strip, false, -1, "", "KESH", "KESH", *s.goptions, s.ScreenTabs, &checks);
+        for (std::size_t tab = 0; tab < strip.tabs.size(); ++tab) {
+            if (s.ScreenTabs[tab].TabScreenName == screen) {
+                return strip.tabs[tab].backColour;
+            }
+        }
+        ADD_FAILURE() << "no tab for " << screen;
+        return 0;
+    };
+    EXPECT_NE(colourOf("needs"), colourHasData);
+    store("KESH25", "1");
+    EXPECT_EQ(colourOf("needs"), colourHasData);
+    for (const char* field : {"KESH26", "KESH27A", "KESH28A"}) {
+        store(field, "1");
+    }
+    EXPECT_EQ(colourOf("needs"), colourFilled);
+    EXPECT_TRUE(s.debugarr.empty());
+}
