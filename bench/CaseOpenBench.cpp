@@ -2,6 +2,7 @@
 // mark and the screens of the screen set; and evaluating equations against the open case through
 // the session's values. The module's files are made once from data/, outside the timing.
 
+#include "dataentry/SessionRules.h"
 #include "dataentry/SessionValues.h"
 #include "dataentry/share_dataentry.h"
 
@@ -160,6 +161,25 @@ void BM_EvaluateAgainstTheOpenCase(benchmark::State& state)
     }
 }
 BENCHMARK(BM_EvaluateAgainstTheOpenCase)->Unit(benchmark::kMicrosecond);
+
+// A screen token: the screen's state comes from its post-processing over the values, the rules
+// and the views in memory.
+void BM_ScreenTokenAgainstTheOpenCase(benchmark::State& state)
+{
+    OpenKeshCase& c = keshCase();
+    if (!c.ok || !c.open(0)) {
+        state.SkipWithError("the case did not open");
+        return;
+    }
+    dataentry::share_dataentry& session = dataentry::dataEntryState();
+    const equations::EquationRule rule{"B1", "X", "AEWARN", 1, "allall", "E00(SCREEN-needs,=FILLED);:|T01|=|-1|",
+                                       "", "", "", "", ""};
+    for (auto _ : state) {
+        dataentry::SessionRuleRun run(session, c.folder.string() + "/");
+        benchmark::DoNotOptimize(session.RuleEngine.evaluate_rule(rule, run.call()));
+    }
+}
+BENCHMARK(BM_ScreenTokenAgainstTheOpenCase)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -143,9 +143,14 @@ private:
         return call_.views == nullptr ? none : call_.views->fieldsOf(screenname);
     }
 
-    // Edit type 4 in MASTER; without MASTER, or for a field it lacks, no heading.
+    // Edit type 4 in MASTER (the rows held with the views, else the MASTER recordset); without
+    // either, or for a field it lacks, no heading.
     bool isHeading(const std::string& fieldname) const
     {
+        if (call_.views != nullptr) {
+            const FieldRow* field = call_.views->field(fieldname);
+            return field != nullptr && field->edittype == dictionary::Heading;
+        }
         if (call_.MASTER == nullptr) {
             return false;
         }

@@ -33,24 +33,12 @@ MasterField masterField(RuleCall& call, const std::string& fieldname)
 {
     MasterField field;
     field.fieldname = fieldname;
-    if (call.MASTER == nullptr) {
-        return field;
+    if (const FieldRow* row = call.views->field(fieldname)) {
+        field.title = row->Title;
+        field.fieldname = row->fieldname;
+        field.edittype = row->edittype;
+        field.tag = row->tag;
     }
-    platform::dao::Recordset& master = *call.MASTER;
-    master.setIndex("FIELDNAME");
-    master.Seek("=", platform::dao::Variant(fieldname));
-    if (master.NoMatch()) {
-        return field;
-    }
-    const auto text = [&master](const char* column) {
-        const platform::dao::Variant value = master.Fields(column).Value();
-        return value.isNull() ? std::string() : value.toString();
-    };
-    field.title = text("Title");
-    field.fieldname = text("fieldname");
-    const platform::dao::Variant edittype = master.Fields("edittype").Value();
-    field.edittype = edittype.isNull() ? 0 : static_cast<std::int32_t>(edittype.toInteger());
-    field.tag = text("tag");
     return field;
 }
 

@@ -81,6 +81,18 @@ ViewTable ViewTable::load(platform::dao::Database& dictionary)
         table.titles_.emplace(nameKey(textOf(screens, "screenname")), textOf(screens, "FieldTitle"));
     }
     screens.Close();
+
+    platform::dao::Recordset master = dictionary.OpenRecordset(
+        "SELECT fieldname, Title, edittype, tag FROM MASTER", platform::dao::dbOpenSnapshot);
+    for (; !master.EOF_(); master.MoveNext()) {
+        FieldRow field;
+        field.fieldname = textOf(master, "fieldname");
+        field.Title = textOf(master, "Title");
+        field.edittype = static_cast<std::int32_t>(numberOf(master, "edittype"));
+        field.tag = textOf(master, "tag");
+        table.fields_.emplace(nameKey(field.fieldname), std::move(field));
+    }
+    master.Close();
     for (const ViewRow& row : table.rows_) {
         table.byScreen_[nameKey(row.screenname)].push_back(&row);
     }
@@ -96,6 +108,12 @@ const std::vector<const GridChildRow*>& ViewTable::childrenOf(std::string_view g
 {
     const auto found = byGrid_.find(nameKey(gridfield));
     return found == byGrid_.end() ? noChildren : found->second;
+}
+
+const FieldRow* ViewTable::field(std::string_view fieldname) const
+{
+    const auto found = fields_.find(nameKey(fieldname));
+    return found == fields_.end() ? nullptr : &found->second;
 }
 
 std::string ViewTable::screenTitle(std::string_view screenname) const

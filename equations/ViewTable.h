@@ -36,7 +36,16 @@ struct GridChildRow {
     std::string postproc;
 };
 
-// The screens' fields, the grids' columns and the screens' titles, read once when a case opens and walked in memory in screen order, so rule
+// What the screens' rules read of a variable's MASTER row.
+struct FieldRow {
+    std::string fieldname;
+    std::string Title;
+    std::int32_t edittype = 0;
+    std::string tag;
+};
+
+// The screens' fields, the grids' columns, the screens' titles and the variables' MASTER rows, read
+// once when a case opens and walked in memory in screen order, so rule
 // walks over a screen run no query and share no cursor.
 class ViewTable {
 public:
@@ -47,7 +56,7 @@ public:
     ViewTable(const ViewTable&) = delete;
     ViewTable& operator=(const ViewTable&) = delete;
 
-    // Every row of VIEWS and MULTVIEWS and the titles of SCREENS. Throws the database layer's
+    // Every row of VIEWS, MULTVIEWS and MASTER and the titles of SCREENS. Throws the database layer's
     // error when a table cannot be read.
     static ViewTable load(platform::dao::Database& dictionary);
 
@@ -56,6 +65,9 @@ public:
 
     // The columns of a grid (parentfield compared without regard to case), in order.
     const std::vector<const GridChildRow*>& childrenOf(std::string_view gridfield) const;
+
+    // The MASTER row of a field (compared without regard to case); nullptr when it has none.
+    const FieldRow* field(std::string_view fieldname) const;
 
     // The screen's FieldTitle in SCREENS; empty when it has none.
     std::string screenTitle(std::string_view screenname) const;
@@ -66,6 +78,7 @@ private:
     std::vector<GridChildRow> children_;
     std::unordered_map<std::string, std::vector<const GridChildRow*>> byGrid_;
     std::unordered_map<std::string, std::string> titles_;
+    std::unordered_map<std::string, FieldRow> fields_;
 };
 
 } // namespace equations
