@@ -3,6 +3,7 @@
 #include "equations/EnableDisable.h"
 #include "equations/EquationText.h"
 #include "equations/GridRules.h"
+#include "equations/RowValues.h"
 #include "equations/basEquationShare.h"
 
 #include "dictionary/ModuleVariable.h"
@@ -140,12 +141,6 @@ std::string childPostproc(const std::string& postproc, RuleCall& call)
     return rebuilt;
 }
 
-std::string columnText(platform::dao::Recordset& rows, const std::string& column)
-{
-    const platform::dao::Variant value = rows.Fields(column).Value();
-    return value.isNull() ? std::string() : value.toString();
-}
-
 void postProcessGrid(const ViewRow& row, const MasterField& grid, const std::string& screenPart, Findings& findings,
                      const std::string& screenname, const KORLArulefire& engine, const RuleTable& rules,
                      RuleCall& call, RuleValueTarget& target)
@@ -197,13 +192,13 @@ void postProcessGrid(const ViewRow& row, const MasterField& grid, const std::str
             variableOf(call, child.fieldname)->Enabled = "Y";
         }
         std::vector<std::string> codes;
-        const std::string gridValue = columnText(*rows, row.fieldname);
+        const std::string gridValue = textOf(*rows, row.fieldname);
         if (medicationList && call.gdbmmeds != nullptr) {
             Build_Medication_Code_List(codes, gridValue, false, {}, call.goptions ? call.goptions->MedicationDatabase : 0,
                                        true, *call.gdbmmeds);
         }
         for (std::size_t i = 0; i < children.size(); ++i) {
-            call.multarrayvalue[i] = columnText(*rows, children[i].fieldname);
+            call.multarrayvalue[i] = textOf(*rows, children[i].fieldname);
         }
         for (const GridChild& child : children) {
             bool changed = false;

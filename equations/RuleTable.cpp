@@ -1,17 +1,12 @@
 #include "equations/RuleTable.h"
 
 #include "equations/EquationText.h"
+#include "equations/RowValues.h"
 #include "shell/shareable.h"
 
 namespace equations {
 
 namespace {
-
-std::string textOf(platform::dao::Recordset& rs, std::string_view column)
-{
-    const platform::dao::Variant value = rs.Fields(column).Value();
-    return value.isNull() ? std::string() : value.toString();
-}
 
 EquationRule ruleOf(platform::dao::Recordset& rs)
 {
@@ -19,8 +14,7 @@ EquationRule ruleOf(platform::dao::Recordset& rs)
     rule.EquationId = textOf(rs, "EquationId");
     rule.fieldname = textOf(rs, "fieldname");
     rule.eventtype = textOf(rs, "eventtype");
-    const platform::dao::Variant order = rs.Fields("order").Value();
-    rule.order = order.isNull() ? 0 : static_cast<std::int32_t>(order.toInteger());
+    rule.order = static_cast<std::int32_t>(numberOf(rs, "order"));
     rule.screenname = textOf(rs, "screenname");
     rule.equation = textOf(rs, "equation");
     rule.actionfieldname = textOf(rs, "actionfieldname");

@@ -1,6 +1,7 @@
 #include "equations/ViewTable.h"
 
 #include "equations/EquationText.h"
+#include "equations/RowValues.h"
 #include "shell/shareable.h"
 
 #include <algorithm>
@@ -8,24 +9,6 @@
 namespace equations {
 
 namespace {
-
-std::string textOf(platform::dao::Recordset& rs, std::string_view column)
-{
-    const platform::dao::Variant value = rs.Fields(column).Value();
-    return value.isNull() ? std::string() : value.toString();
-}
-
-std::int64_t numberOf(platform::dao::Recordset& rs, std::string_view column)
-{
-    const platform::dao::Variant value = rs.Fields(column).Value();
-    return value.isNull() ? 0 : value.toInteger();
-}
-
-bool flagOf(platform::dao::Recordset& rs, std::string_view column)
-{
-    const platform::dao::Variant value = rs.Fields(column).Value();
-    return !value.isNull() && value.toBool();
-}
 
 std::string nameKey(std::string_view screenname)
 {
