@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,7 @@ struct LookupCall {
     std::int32_t headerItems = -1;
     std::int32_t recordItems = -1;
     bool rowFound = false;
+    std::string trackingFile;
 };
 
 std::vector<LookupCall>& lookupCalls()
@@ -52,20 +54,21 @@ public:
     void Edit_facility(std::string& facilityId, std::string& utd, std::string& dictionaryPath, std::string&,
                        dao::Database&, std::string&, std::string&, dao::Database&, dao::Recordset& assessment,
                        std::shared_ptr<shell::clsSession>& session, std::shared_ptr<pa::Collection>& tracked,
-                       dao::Database&, std::string&, std::shared_ptr<pa::Collection>& headerVars,
+                       dao::Database& tracking, std::string&, std::shared_ptr<pa::Collection>& headerVars,
                        std::shared_ptr<pa::Collection>& tarvoVars, std::string&) override
     {
         lookupCalls().push_back(call("Edit_facility", facilityId, utd, dictionaryPath, assessment, *session, tracked,
-                                     headerVars, tarvoVars));
+                                     tracking, headerVars, tarvoVars));
     }
     void Edit_Patient(bool&, std::string& patientId, std::string& utd, std::string& dictionaryPath, std::string&,
                       dao::Database&, std::string&, std::string&, dao::Database&, dao::Recordset& assessment,
                       std::shared_ptr<shell::clsSession>& session, std::shared_ptr<pa::Collection>& tracked,
-                      dao::Database&, std::string&, std::shared_ptr<pa::Collection>& tarvoVars, std::string&) override
+                      dao::Database& tracking, std::string&, std::shared_ptr<pa::Collection>& tarvoVars,
+                      std::string&) override
     {
         std::shared_ptr<pa::Collection> noHeader;
-        lookupCalls().push_back(
-            call("Edit_Patient", patientId, utd, dictionaryPath, assessment, *session, tracked, noHeader, tarvoVars));
+        lookupCalls().push_back(call("Edit_Patient", patientId, utd, dictionaryPath, assessment, *session, tracked,
+                                     tracking, noHeader, tarvoVars));
     }
     void RetrieveICD9(std::string) override { lookupCalls().push_back(named("RetrieveICD9", "")); }
     void OpenAboutBox(bool&, dao::Database&, std::string& versionId, pa::Date&, std::string&, std::string&) override
@@ -85,15 +88,21 @@ private:
     static LookupCall call(const char* member, const std::string& id, const std::string& utd,
                            const std::string& dictionaryPath, dao::Recordset& assessment,
                            const shell::clsSession& session, const std::shared_ptr<pa::Collection>& tracked,
-                           const std::shared_ptr<pa::Collection>& headerVars,
+                           dao::Database& tracking, const std::shared_ptr<pa::Collection>& headerVars,
                            const std::shared_ptr<pa::Collection>& tarvoVars)
     {
-        return {member,          id,
-                utd,             dictionaryPath,
-                session.UserTag, session.TrackingEnabled,
-                session.ViewOnly, countOf(tracked),
-                countOf(headerVars), countOf(tarvoVars),
-                assessment.isOpen() && !assessment.EOF_()};
+        LookupCall call = named(member, id);
+        call.utd = utd;
+        call.dictionaryPath = dictionaryPath;
+        call.userTag = session.UserTag;
+        call.trackingEnabled = session.TrackingEnabled;
+        call.viewOnly = session.ViewOnly;
+        call.trackedObjects = countOf(tracked);
+        call.headerItems = countOf(headerVars);
+        call.recordItems = countOf(tarvoVars);
+        call.rowFound = assessment.isOpen() && !assessment.EOF_();
+        call.trackingFile = tracking.isOpen() ? tracking.Name() : std::string();
+        return call;
     }
 };
 
@@ -232,10 +241,11 @@ protected:
         return result;
     }
 
-    void menu(dataentry::KORLAGeneralFunctions& hooks, const std::string& command, const std::string& qid = "1234-00007")
+    void menu(dataentry::KORLAGeneralFunctions& hooks, const std::string& command, std::int16_t viewOnly = 0)
     {
-        HookArguments a = arguments(qid);
+        HookArguments a = arguments();
         a.function_option = command;
+        a.ViewOnly = viewOnly;
         bool exitWindow = false;
         std::int16_t viewOnlyExceptStatus = 0;
         hooks.GeneralMenuCall(exitWindow, nullptr, viewOnlyExceptStatus, a);
@@ -267,6 +277,52 @@ TEST_F(AssessmentHooksTest, ModuleLoadReadsTheInstallationForTheFacilityWindow)
     // The user's rights come from the data store; the tracking flag from the dictionary.
     EXPECT_EQ(call.userTag, "S;");
     EXPECT_TRUE(call.trackingEnabled);
+    EXPECT_FALSE(call.viewOnly);
+    menu(*hooks, "FACILITY", -1);
+    ASSERT_EQ(lookupCalls().size(), 2u);
+    EXPECT_TRUE(lookupCalls()[1].viewOnly);
+}
+
+TEST_F(AssessmentHooksTest, ModuleLoadFindsTheDatabasesTheRegistryNames)
+{
+    withRealValidator();
+    namespace fs = std::filesystem;
+    const fs::path elsewhere = fs::path(folder) / "elsewhere";
+    fs::create_directories(elsewhere / "store");
+    fs::copy_file(folder + "KESHDICT.MDB", elsewhere / "DICT.MDB");
+    fs::create_directories(fs::path(folder) / "store");
+    fs::copy_file(folder + "KESHTRACK.MDB", fs::path(folder) / "store" / "KESHTRACK.MDB");
+    fs::copy_file(folder + "KESH.MDB", fs::path(folder) / "store" / "KESH.MDB");
+    fs::copy_file(folder + "KESHTRACK.MDB", elsewhere / "store" / "KESHTRACK.MDB");
+    fs::copy_file(folder + "KESH.MDB", elsewhere / "store" / "KESH.MDB");
+    const struct {
+        std::string dictionpath;
+        std::string datastorpath;
+        std::string dictionary;
+        std::string tracking;
+    } cases[] = {
+        {"", "", folder + "KESHDICT.MDB", folder + "KESHTRACK.MDB"},
+        {"keshdict.mdb", "store", folder + "KESHDICT.MDB", folder + "store/KESHTRACK.MDB"},
+        {(elsewhere / "DICT.MDB").string(), (elsewhere / "store").string() + "/", (elsewhere / "DICT.MDB").string(),
+         (elsewhere / "store" / "KESHTRACK.MDB").string()},
+    };
+    tarvointerface::registerInterfaceClasses(registry);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dictionpath + " | " + c.datastorpath);
+        dao::OpenDatabase(folder + "FILES.MDB")
+            .Execute("UPDATE sampreas SET dictionpath = ?, datastorpath = ? WHERE studyname = 'KESH'",
+                     {dao::Variant(c.dictionpath), dao::Variant(c.datastorpath)});
+        lookupCalls().clear();
+        auto hooks = dataentry::createHookObject(registry, dataentry::assessmentHookClassProgId);
+        HookArguments a = arguments();
+        std::string dictionaryXml;
+        hooks->GeneralGlobalObjectCreateCall(dictionaryXml, a);
+        menu(*hooks, "FACILITY");
+        ASSERT_EQ(lookupCalls().size(), 1u);
+        EXPECT_EQ(lookupCalls()[0].dictionaryPath, c.dictionary);
+        EXPECT_EQ(lookupCalls()[0].trackingFile, c.tracking);
+        EXPECT_GT(lookupCalls()[0].recordItems, 0);
+    }
 }
 
 TEST_F(AssessmentHooksTest, MenuCommandsOpenTheirWindows)
