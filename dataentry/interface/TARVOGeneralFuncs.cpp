@@ -163,6 +163,10 @@ bool TARVOGeneralFuncs::GeneralExitCaseCall(HookArguments& a)
 void TARVOGeneralFuncs::GeneralGlobalObjectCreateCall(std::string&, HookArguments& a)
 {
     Read_System_Settings(a.apppath, a.projectpath_filename);
+    // What needs a dictionary the reading did not find is left out: its failure is reported once.
+    if (dictionaryPath_.empty()) {
+        return;
+    }
     try {
         const auto validator = newValidator(registry_);
         std::string dictionaryPath = dictionaryPath_;
@@ -173,7 +177,9 @@ void TARVOGeneralFuncs::GeneralGlobalObjectCreateCall(std::string&, HookArgument
     } catch (const std::exception& failure) {
         reportFailure("GeneralGlobalObjectCreateCall", failure);
     }
-    trackedObjects_ = InitTrackedObjectsArray(dictionary_);
+    if (dictionary_.isOpen()) {
+        trackedObjects_ = InitTrackedObjectsArray(dictionary_);
+    }
 }
 
 void TARVOGeneralFuncs::GeneralLoadCaseCall(std::int16_t& do_not_do_next_step, HookArguments& a)

@@ -14,6 +14,7 @@
 
 #include "platform/automation/ClassRegistry.h"
 #include "platform/dao/Database.h"
+#include "platform/ui/Responder.h"
 
 #include <gtest/gtest.h>
 
@@ -323,6 +324,36 @@ TEST_F(AssessmentHooksTest, ModuleLoadFindsTheDatabasesTheRegistryNames)
         EXPECT_EQ(lookupCalls()[0].trackingFile, c.tracking);
         EXPECT_GT(lookupCalls()[0].recordItems, 0);
     }
+}
+
+TEST_F(AssessmentHooksTest, ARegistryWithoutTheModuleIsReportedAndLoadsNothing)
+{
+    withRealValidator();
+    dao::OpenDatabase(folder + "FILES.MDB").Execute("DELETE FROM sampreas");
+    const std::string logBefore = dictionarytest::errorLog();
+    const platform::ui::Responder responder;
+    const auto hooks = loaded();
+    EXPECT_NE(dictionarytest::errorLog().substr(logBefore.size()).find("TARVOGeneralFuncs.Read_System_Settings"),
+              std::string::npos);
+    // Nothing that needs the dictionary is tried, so no further failure is shown.
+    EXPECT_TRUE(responder.shown().empty());
+    addCase("1234-00007");
+    EXPECT_FALSE(checkCase(*hooks, "1234-00007").noErrors);
+}
+
+TEST_F(AssessmentHooksTest, UnreadableTrackedObjectsAreShownAndLeftOut)
+{
+    withRealValidator();
+    dao::OpenDatabase(folder + "KESHDICT.MDB").Execute("DROP TABLE TRACKED_OBJECTS");
+    platform::ui::Responder responder;
+    responder.answer(platform::ui::Answer::Ok);
+    const auto hooks = loaded();
+    ASSERT_EQ(responder.shown().size(), 1u);
+    EXPECT_EQ(responder.shown()[0].title, "Warning");
+    menu(*hooks, "FACILITY");
+    ASSERT_EQ(lookupCalls().size(), 1u);
+    EXPECT_EQ(lookupCalls()[0].trackedObjects, -1);
+    EXPECT_GT(lookupCalls()[0].recordItems, 0);
 }
 
 TEST_F(AssessmentHooksTest, MenuCommandsOpenTheirWindows)
