@@ -1,7 +1,5 @@
 #include "dataentry/KORLAGeneralFunctions.h"
 
-#include "platform/automation/AutomationError.h"
-
 namespace dataentry {
 
 using platform::automation::StringArray;

@@ -359,14 +359,16 @@ void TARVOGeneralFuncs::Read_System_Settings(const std::string& apppath, const s
         study.Close();
         registry.Close();
 
-        dictionaryPath_ = platform::win::resolveFileName(
-            dictionpath.empty() ? applicationFolder + "KESHDICT.MDB" : inApplicationFolder(applicationFolder, dictionpath));
+        dictionaryPath_ = platform::win::resolveFileName(dictionpath.empty()
+                                                             ? applicationFolder + "KESHDICT.MDB"
+                                                             : inApplicationFolder(applicationFolder, dictionpath));
         dictionary_ = dao::OpenDatabase(dictionaryPath_);
         master_ = dictionary_.OpenRecordset("MASTER", dao::dbOpenTable);
         master_.setIndex("FIELDNAME");
 
-        const std::string dataFolder =
-            datastorpath.empty() ? applicationFolder : Ensure_Backslash(inApplicationFolder(applicationFolder, datastorpath));
+        const std::string dataFolder = datastorpath.empty()
+                                           ? applicationFolder
+                                           : Ensure_Backslash(inApplicationFolder(applicationFolder, datastorpath));
         data_ = dao::OpenDatabase(platform::win::resolveFileName(dataFolder + "KESH.MDB"));
         tracking_ = dao::OpenDatabase(platform::win::resolveFileName(dataFolder + "KESHTRACK.MDB"));
 
@@ -447,7 +449,8 @@ void registerInterfaceClasses(automation::ClassRegistry& registry)
     const struct {
         const automation::ClassIdentity& identity;
         const char* library;
-    } used[] = {{validation::TARVOValidate::identity, "tarvovalidation"}, {lookup::TARVOLookup::identity, "tarvolookup"}};
+    } used[] = {{validation::TARVOValidate::identity, "tarvovalidation"},
+                {lookup::TARVOLookup::identity, "tarvolookup"}};
     for (const auto& entry : used) {
         if (registry.isRegistered(entry.identity.classId)) {
             continue;

@@ -189,7 +189,8 @@ protected:
     void withRealValidator() { validation::registerValidationClasses(registry); }
     void withScriptedValidator()
     {
-        registry.registerClass(validation::TARVOValidate::identity, [] { return std::make_shared<ScriptedValidator>(); });
+        registry.registerClass(validation::TARVOValidate::identity,
+                               [] { return std::make_shared<ScriptedValidator>(); });
     }
 
     // The hook object as the engine makes it, after its module-load hook.
