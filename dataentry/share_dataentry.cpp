@@ -1,6 +1,7 @@
 #include "dataentry/share_dataentry.h"
 
 #include "dataentry/SessionRules.h"
+#include "dataentry/korla_dataentry.h"
 
 #include "equations/basEquation.h"
 
@@ -30,7 +31,29 @@ std::unique_ptr<share_dataentry>& statePointer()
     return state;
 }
 
-void closeCase(share_dataentry& s)
+
+// The files a case needs; the message names the first one missing.
+bool caseFilesExist(const dictionary::ModuleOptions& options)
+{
+    for (const std::string* file : {&options.conn_data, &options.conn_dict}) {
+        if (!shell::fileexists(*file)) {
+            shell::VelMsg("Database " + *file + " is missing.", shell::vbOKOnly, "");
+            return false;
+        }
+    }
+    return true;
+}
+
+
+
+} // namespace
+
+share_dataentry& dataEntryState()
+{
+    return *statePointer();
+}
+
+void closeCaseData(share_dataentry& s)
 {
     for (auto* recordsets : {&s.ado_rs, &s.DAO_RS}) {
         for (dao::Recordset& recordset : *recordsets) {
@@ -56,19 +79,7 @@ void closeCase(share_dataentry& s)
     }
 }
 
-// The files a case needs; the message names the first one missing.
-bool caseFilesExist(const dictionary::ModuleOptions& options)
-{
-    for (const std::string* file : {&options.conn_data, &options.conn_dict}) {
-        if (!shell::fileexists(*file)) {
-            shell::VelMsg("Database " + *file + " is missing.", shell::vbOKOnly, "");
-            return false;
-        }
-    }
-    return true;
-}
-
-HookArguments commonArguments(share_dataentry& s, const std::string& option, const std::string& module_name)
+HookArguments sessionHookArguments(share_dataentry& s, const std::string& option, const std::string& module_name)
 {
     const dictionary::ModuleOptions& o = *s.goptions;
     HookArguments a;
@@ -94,7 +105,7 @@ HookArguments commonArguments(share_dataentry& s, const std::string& option, con
 }
 
 // What a hook handed back becomes the session's; then the case's rows are read again.
-void takeBack(share_dataentry& s, const HookArguments& a)
+void takeBackFromHook(share_dataentry& s, const HookArguments& a)
 {
     if (a.goptions) {
         s.goptions = a.goptions;
@@ -102,33 +113,9 @@ void takeBack(share_dataentry& s, const HookArguments& a)
     Requery_Case_Recordsets();
 }
 
-bool reloadModule(share_dataentry& s, const std::string& module_name, const std::string& apppath)
-{
-    if (!s.EquationReader) {
-        return false;
-    }
-    const dictionary::ModuleOptions& o = *s.goptions;
-    auto fields = std::make_shared<Collection>();
-    dictionary::KorlaModuleObject module(fields, *s.EquationReader);
-    if (!module.Load(o.path_project, module_name, apppath, o.dictionary_xml, o.data_file_base, o.path_data_base,
-                     o.data_file_external_extension, s.SessionModuleId)) {
-        return false;
-    }
-    s.goptions = module.ModuleOptions();
-    s.fields_collection = fields;
-    return true;
-}
-
-} // namespace
-
-share_dataentry& dataEntryState()
-{
-    return *statePointer();
-}
-
 void resetDataEntryState()
 {
-    closeCase(*statePointer());
+    closeCaseData(*statePointer());
     statePointer() = std::make_unique<share_dataentry>();
 }
 
@@ -143,12 +130,19 @@ bool OpenModule_Case(std::int16_t loadmodule, std::int16_t createcase, std::int1
             return false;
         }
         if (!s.goptions->interface_openmodule.empty() && s.InterfaceObject) {
-            HookArguments a = commonArguments(s, s.goptions->interface_openmodule, module_name);
+            HookArguments a = sessionHookArguments(s, s.goptions->interface_openmodule, module_name);
             s.InterfaceObject->GeneralOpenModuleCall(a);
-            takeBack(s, a);
+            takeBackFromHook(s, a);
         }
-        if (loadmodule != 0 && !reloadModule(s, module_name, apppath)) {
-            return false;
+        if (loadmodule != 0) {
+            const dictionary::ModuleOptions& o = *s.goptions;
+            const std::size_t registry = shell::toUpperAscii(o.path_project).find("FILES.MDB");
+            const Variant loaded = korla_dataentry().ModuleLoad(
+                o.path_project.substr(0, registry), module_name, apppath, o.dictionary_xml, false, o.data_file_base,
+                o.path_data_base, o.data_file_external_extension, s.SessionModuleId);
+            if (loaded.isEmpty()) {
+                return false;
+            }
         }
         if (!caseFilesExist(*s.goptions)) {
             return false;
@@ -156,10 +150,7 @@ bool OpenModule_Case(std::int16_t loadmodule, std::int16_t createcase, std::int1
         dictionary::ModuleOptions& o = *s.goptions;
         o.conn_live_data = Get_Live_Connection(o.conn_data, o.path_data + o.data_file);
         dictionary::KORLATransact transact;
-        if (createcase != 0 &&
-            transact.CreateCase(false, false, o.module_id, locqid, locreab, s.gl_view_only != 0, {}, {}, o,
-                                *s.fields_collection)
-                .empty()) {
+        if (createcase != 0 && korla_dataentry().CaseCreate(false, false, locqid, locreab, "", "", apppath).isEmpty()) {
             shell::VelMsg("Cannot continue with load, no case exists", shell::vbOKOnly, "");
             return false;
         }
@@ -168,9 +159,9 @@ bool OpenModule_Case(std::int16_t loadmodule, std::int16_t createcase, std::int1
 
         std::int16_t do_not_do_next_step = 0;
         if (!s.goptions->interface_loadcase.empty() && s.InterfaceObject) {
-            HookArguments a = commonArguments(s, s.goptions->interface_loadcase, s.goptions->module_id);
+            HookArguments a = sessionHookArguments(s, s.goptions->interface_loadcase, s.goptions->module_id);
             s.InterfaceObject->GeneralLoadCaseCall(do_not_do_next_step, a);
-            takeBack(s, a);
+            takeBackFromHook(s, a);
             if (do_not_do_next_step == -1) {
                 return false;
             }
@@ -191,9 +182,9 @@ bool OpenModule_Case(std::int16_t loadmodule, std::int16_t createcase, std::int1
 
         if (startcase != 0) {
             if (!s.goptions->interface_savecasestart.empty() && s.InterfaceObject) {
-                HookArguments a = commonArguments(s, s.goptions->interface_savecasestart, s.goptions->module_id);
+                HookArguments a = sessionHookArguments(s, s.goptions->interface_savecasestart, s.goptions->module_id);
                 s.InterfaceObject->GeneralSaveCaseStartCall(do_not_do_next_step, a);
-                takeBack(s, a);
+                takeBackFromHook(s, a);
             }
             if (do_not_do_next_step == 0) {
                 // A case that could not be marked in use is not opened: another workstation could

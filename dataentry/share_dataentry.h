@@ -82,6 +82,15 @@ share_dataentry& dataEntryState();
 // A fresh state (closing the previous case's recordsets and databases).
 void resetDataEntryState();
 
+// Closes the case's recordsets and databases (each one that will not close is dropped all the
+// same).
+void closeCaseData(share_dataentry& s);
+
+// The common hook arguments from the session, for a hook option and a module name.
+HookArguments sessionHookArguments(share_dataentry& s, const std::string& option, const std::string& module_name);
+// Takes back the options object a hook handed back, then reads the case's recordsets again.
+void takeBackFromHook(share_dataentry& s, const HookArguments& a);
+
 // Opens the session's case of the module: files, hooks, reload, creation, tables, in-use mark and
 // timing, the screens of the screen set, then its opening and exit rules in value mode (whose
 // findings are not kept: the screens are loaded already, and the exit message is emptied). True

@@ -30,6 +30,9 @@ struct HookLog {
     std::int16_t saveCaseStartFlag = 0;
     // The flag each hook found when it was called.
     std::vector<std::int16_t> flagsSeen;
+    // What the create-case hook answers and sets its flag to.
+    bool createCaseAnswer = true;
+    bool createCasePerform = true;
 };
 
 class RecordingHooks : public dataentry::KORLAGeneralFunctions {
@@ -50,6 +53,17 @@ public:
         log().flagsSeen.push_back(flag);
         log().calls.push_back("LoadCase:" + a.function_option + ":" + a.module_name);
         flag = log().loadCaseFlag;
+    }
+    bool GeneralCreateCaseCall(bool& perform_calling_object_case_create, dataentry::HookArguments& a) override
+    {
+        log().calls.push_back("CreateCase:" + a.function_option + ":" + a.module_name + ":" + a.currentcase);
+        perform_calling_object_case_create = log().createCasePerform;
+        return log().createCaseAnswer;
+    }
+    void GeneralGlobalObjectCreateCall(std::string& dictionary_xml, dataentry::HookArguments& a) override
+    {
+        log().calls.push_back("GlobalObjectCreate:" + a.function_option + ":" + a.module_name + ":" + a.apppath +
+                              ":" + std::to_string(dictionary_xml.size()));
     }
     void GeneralSaveCaseStartCall(std::int16_t& flag, dataentry::HookArguments& a) override
     {

@@ -202,7 +202,7 @@ TEST_F(OpeningACase, ReloadsTheModuleAndCreatesAMissingCase)
     s.SessionQid = Variant("000007-00001");
     s.SessionReabstra = Variant("0");
     const auto before = s.goptions;
-    platform::clock::FixedClock clock;
+    platform::clock::FixedClock clock(QDateTime(QDate(2026, 1, 5), QTime(9, 0)));
     Responder silent;
     ASSERT_TRUE(open(-1, -1, -1, "000007-00001"));
     EXPECT_NE(s.goptions, before);
@@ -212,13 +212,33 @@ TEST_F(OpeningACase, ReloadsTheModuleAndCreatesAMissingCase)
     EXPECT_TRUE(silent.shown().empty());
 }
 
-TEST_F(OpeningACase, AReloadWithoutTheRuleEnginesReaderFails)
+TEST_F(OpeningACase, AReloadThatLoadsNothingEndsTheOpening)
 {
     useCase(qid);
-    dataEntryState().EquationReader.reset();
-    Responder silent;
+    // Before the release date the engine loads no module (and says why).
+    platform::clock::FixedClock clock(QDateTime(QDate(1999, 12, 31), QTime(12, 0)));
+    Responder told;
+    told.answer(Answer::Ok);
     EXPECT_FALSE(open(-1));
-    EXPECT_TRUE(silent.shown().empty());
+    EXPECT_EQ(told.shown().size(), 1u);
+    EXPECT_EQ(storedValue(folder + "KESH.MDB", "ISINUSE", qid), "<null>");
+}
+
+TEST_F(OpeningACase, ACreateCaseHookThatRefusesLeavesNoCase)
+{
+    auto& s = dataEntryState();
+    withHooks();
+    s.goptions->interface_createcase = std::string(recordingHooksId) + ":CREATE";
+    s.SessionQid = Variant("000008-00001");
+    s.SessionReabstra = Variant("0");
+    RecordingHooks::log().createCaseAnswer = false;
+    Responder told;
+    told.answer(Answer::Ok);
+    EXPECT_FALSE(open(0, -1, -1, "000008-00001"));
+    ASSERT_EQ(told.shown().size(), 1u);
+    EXPECT_EQ(told.shown()[0].text, "Cannot continue with load, no case exists");
+    EXPECT_EQ(RecordingHooks::log().calls.back(), "CreateCase:CREATE:KESH:000008-00001");
+    EXPECT_EQ(storedValue(folder + "KESH.MDB", "QID", "000008-00001"), "<no row>");
 }
 
 TEST_F(OpeningACase, AReopeningKeepsTheRunningClock)
