@@ -138,24 +138,29 @@ std::optional<PreparedEvent> prepareEvent(std::int16_t eventNumber, const std::s
 
 } // namespace
 
+std::shared_ptr<Collection> read_tracked_objects(dao::Database& dictionary)
+{
+    dao::Recordset rows = dictionary.OpenRecordset("SELECT * FROM TRACKED_OBJECTS", dao::dbOpenSnapshot);
+    auto objects = std::make_shared<Collection>();
+    for (; !rows.EOF_(); rows.MoveNext()) {
+        auto track = std::make_shared<clsTrack>();
+        track->ID = static_cast<std::int16_t>(rows.Fields("ID").Value().toInteger());
+        track->Name = rows.Fields("Name").Value().toString();
+        track->PCDB = rows.Fields("PCDB").Value().toString();
+        track->pcfile = rows.Fields("pcfile").Value().toString();
+        track->LinkFields = rows.Fields("LinkFields").Value().toString();
+        track->RptFields = rows.Fields("RptFields").Value().toString();
+        track->RptLabels = rows.Fields("RptLabels").Value().toString();
+        const std::string key = std::to_string(track->ID);
+        objects->Add(platform::automation::Variant(std::move(track)), key);
+    }
+    return objects;
+}
+
 std::shared_ptr<Collection> load_tracked_objects(dao::Database& dictionary)
 {
     try {
-        dao::Recordset rows = dictionary.OpenRecordset("SELECT * FROM TRACKED_OBJECTS", dao::dbOpenSnapshot);
-        auto objects = std::make_shared<Collection>();
-        for (; !rows.EOF_(); rows.MoveNext()) {
-            auto track = std::make_shared<clsTrack>();
-            track->ID = static_cast<std::int16_t>(rows.Fields("ID").Value().toInteger());
-            track->Name = rows.Fields("Name").Value().toString();
-            track->PCDB = rows.Fields("PCDB").Value().toString();
-            track->pcfile = rows.Fields("pcfile").Value().toString();
-            track->LinkFields = rows.Fields("LinkFields").Value().toString();
-            track->RptFields = rows.Fields("RptFields").Value().toString();
-            track->RptLabels = rows.Fields("RptLabels").Value().toString();
-            const std::string key = std::to_string(track->ID);
-            objects->Add(platform::automation::Variant(std::move(track)), key);
-        }
-        return objects;
+        return read_tracked_objects(dictionary);
     } catch (const std::exception& failure) {
         VelMsg(failure.what(), vbCritical, "");
         return nullptr;

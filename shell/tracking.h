@@ -12,8 +12,11 @@ namespace shell {
 // Event tracking: numbered events recorded per tracked object in the tracking database, when
 // tracking is on for the installation and the event is active in the dictionary.
 
-// The clsTrack items of the dictionary's TRACKED_OBJECTS keyed by ID as text; none after a
-// failure, which has been shown.
+// The clsTrack items of the dictionary's TRACKED_OBJECTS keyed by ID as text. Throws the database
+// layer's error when the table cannot be read.
+std::shared_ptr<platform::automation::Collection> read_tracked_objects(platform::dao::Database& dictionary);
+
+// The same; none after a failure, which has been shown.
 std::shared_ptr<platform::automation::Collection> load_tracked_objects(platform::dao::Database& dictionary);
 
 // Records the event for the program's own windows, with the program-wide databases, tracked

@@ -8,6 +8,7 @@
 #include "shell/clsSession.h"
 #include "shell/clsTrack.h"
 #include "shell/shareable.h"
+#include "shell/tracking.h"
 
 #include "platform/automation/AutomationError.h"
 #include "platform/win/Folders.h"
@@ -321,21 +322,7 @@ bool TARVOGeneralFuncs::GeneralWarnVariableRuleCall(StringArray& array_warnings,
 std::shared_ptr<automation::Collection> TARVOGeneralFuncs::InitTrackedObjectsArray(dao::Database& gdbdiction)
 {
     try {
-        auto tracked = std::make_shared<automation::Collection>();
-        dao::Recordset rows = gdbdiction.OpenRecordset("SELECT * FROM TRACKED_OBJECTS", dao::dbOpenSnapshot);
-        for (; !rows.EOF_(); rows.MoveNext()) {
-            auto track = std::make_shared<shell::clsTrack>();
-            track->ID = static_cast<std::int16_t>(rows.Fields("ID").Value().toInteger());
-            track->Name = rows.Fields("Name").Value().toString();
-            track->PCDB = rows.Fields("PCDB").Value().toString();
-            track->pcfile = rows.Fields("pcfile").Value().toString();
-            track->LinkFields = rows.Fields("LinkFields").Value().toString();
-            track->RptFields = rows.Fields("RptFields").Value().toString();
-            track->RptLabels = rows.Fields("RptLabels").Value().toString();
-            const std::string key = std::to_string(track->ID);
-            tracked->Add(Variant(track), key);
-        }
-        return tracked;
+        return shell::read_tracked_objects(gdbdiction);
     } catch (const std::exception& failure) {
         shell::VelMsg(failure.what(), shell::vbOKOnly, "");
         return nullptr;

@@ -1,4 +1,5 @@
 #include "FakeCase.h"
+#include "RecordingTarget.h"
 #include "RuleDictionary.h"
 
 #include "equations/EnableDisable.h"
@@ -28,6 +29,7 @@ using equations::RuleCall;
 using equations::RuleTable;
 using equations::ViewTable;
 using equationstest::FakeCase;
+using equationstest::RecordingTarget;
 using equationstest::RuleDictionary;
 using platform::automation::Collection;
 using platform::ui::Answer;
@@ -42,18 +44,6 @@ std::string isOne(const std::string& field)
 {
     return "E01(" + field + ",={1});:|T01|=|-1|";
 }
-
-// The values the runner clears, in order.
-class RecordingTarget : public equations::RuleValueTarget {
-public:
-    std::vector<std::pair<std::string, std::string>> saved;
-    void saveValue(const std::string& fieldname, const std::string& value) override
-    {
-        saved.emplace_back(fieldname, value);
-    }
-    void showValue(const std::string&, const std::string&) override {}
-    void clearList(const std::string& fieldname) override { saved.emplace_back(fieldname, "<list cleared>"); }
-};
 
 struct Variable {
     std::string name;
@@ -214,9 +204,9 @@ protected:
     std::vector<std::string> cleared() const
     {
         std::vector<std::string> names;
-        for (const auto& [name, value] : target.saved) {
-            EXPECT_EQ(value, "");
-            names.push_back(name);
+        for (const std::string& write : target.saved) {
+            EXPECT_EQ(write.back(), '=') << write;
+            names.push_back(write.substr(0, write.size() - 1));
         }
         return names;
     }

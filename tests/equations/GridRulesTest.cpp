@@ -1,4 +1,5 @@
 #include "FakeCase.h"
+#include "RecordingTarget.h"
 #include "RuleDictionary.h"
 
 #include "equations/GridRules.h"
@@ -24,22 +25,11 @@ using equations::KORLArulefire;
 using equations::RuleCall;
 using equations::RuleTable;
 using equationstest::FakeCase;
+using equationstest::RecordingTarget;
 using equationstest::RuleDictionary;
 namespace dao = platform::dao;
 using platform::automation::Collection;
 using platform::automation::Variant;
-
-// What the rules stored and cleared, in order.
-class RecordingTarget : public equations::RuleValueTarget {
-public:
-    std::vector<std::string> writes;
-    void saveValue(const std::string& fieldname, const std::string& value) override
-    {
-        writes.push_back(fieldname + "=" + value);
-    }
-    void showValue(const std::string&, const std::string&) override {}
-    void clearList(const std::string& fieldname) override { writes.push_back(fieldname + " cleared"); }
-};
 
 // A KESH case in memory: its variables in load order (a medication list MEDS with its columns DOSE
 // and ROUTE in KESHML1), the medication list's rows in the dictionary database, and the rules.
@@ -178,7 +168,7 @@ TEST_F(GridRules, ViewOnlyDisablesButNeverWrites)
 
     RecordingTarget target;
     equations::Clear_Grid("MEDS", fields, -1, "KESH", target);
-    EXPECT_TRUE(target.writes.empty());
+    EXPECT_TRUE(target.saved.empty());
 }
 
 TEST_F(GridRules, FailuresLeaveTheChildEnabled)
@@ -198,7 +188,7 @@ TEST_F(GridRules, OnlyListVariablesAreCleared)
     for (const char* field : {"MEDS", "dose", "AGE", "WORK", "FREQ"}) {
         equations::Clear_Grid(field, fields, 0, "KESH", target);
     }
-    EXPECT_EQ(target.writes, (std::vector<std::string>{"MEDS cleared", "dose cleared"}));
+    EXPECT_EQ(target.saved, (std::vector<std::string>{"MEDS cleared", "dose cleared"}));
 }
 
 TEST_F(GridRules, AnExitClearsEveryVariableAfterItsQuestion)
@@ -223,7 +213,7 @@ TEST_F(GridRules, AnExitClearsEveryVariableAfterItsQuestion)
         RuleCall run = call(c.viewOnly);
         std::string message;
         equations::Clear_Variables_After(message, target, engine, *rules, run);
-        EXPECT_EQ(target.writes, c.writes);
+        EXPECT_EQ(target.saved, c.writes);
         EXPECT_EQ(message, "\r\nBecause:\r\nUnknown pain\r\nE01(PAIN,={9});:|T01|=|-1|");
     }
 
@@ -232,7 +222,7 @@ TEST_F(GridRules, AnExitClearsEveryVariableAfterItsQuestion)
     RuleCall run = call();
     std::string message = "left over";
     equations::Clear_Variables_After(message, target, engine, *rules, run);
-    EXPECT_TRUE(target.writes.empty());
+    EXPECT_TRUE(target.saved.empty());
     EXPECT_EQ(message, "");
 }
 
@@ -247,7 +237,7 @@ TEST_F(GridRules, AnExitQuestionThatIsNoVariableClearsNothing)
     // The question is compared exactly: "age" is not the variable AGE.
     equations::Clear_Variables_After(message, target, engine, *rules, run);
     EXPECT_NE(message, "");
-    EXPECT_TRUE(target.writes.empty());
+    EXPECT_TRUE(target.saved.empty());
 }
 
 TEST_F(GridRules, AScreenHoldsDataWhenAFieldHasAValueOrItsListARow)

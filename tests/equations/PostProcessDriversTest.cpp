@@ -1,4 +1,5 @@
 #include "FakeCase.h"
+#include "RecordingTarget.h"
 #include "RuleDictionary.h"
 
 #include "equations/KORLArulefire.h"
@@ -32,6 +33,7 @@ using equations::RuleCall;
 using equations::RuleTable;
 using equations::WarningsShown;
 using equationstest::FakeCase;
+using equationstest::RecordingTarget;
 using equationstest::RuleDictionary;
 using platform::ui::Answer;
 using platform::ui::Responder;
@@ -61,17 +63,6 @@ private:
 };
 
 const auto* const settings = ::testing::AddGlobalTestEnvironment(new SettingsFolder);
-
-class RecordingTarget : public equations::RuleValueTarget {
-public:
-    std::vector<std::pair<std::string, std::string>> saved;
-    void saveValue(const std::string& fieldname, const std::string& value) override
-    {
-        saved.emplace_back(fieldname, value);
-    }
-    void showValue(const std::string&, const std::string&) override {}
-    void clearList(const std::string&) override {}
-};
 
 class NoDerivedRows : public equations::DerivedCaseRows {
 public:
@@ -271,8 +262,8 @@ TEST_F(PostProcessDrivers, FifteenLinesEndTheScreensButEveryFindingCountsAndTheC
     expected.push_back("WARNING: Pain is nine.");
     EXPECT_THAT(outcome.warnings, ElementsAreArray(expected));
     // Disabled values go, list tables keep their rows.
-    EXPECT_THAT(target.saved, ElementsAre(std::pair<std::string, std::string>("OLD", ""),
-                                          std::pair<std::string, std::string>("GONE", "")));
+    EXPECT_THAT(target.saved, ElementsAre("OLD=",
+                                          "GONE="));
 }
 
 TEST_F(PostProcessDrivers, FindingsBeyondTheListedOnesStillCount)
@@ -387,8 +378,8 @@ TEST_F(PostProcessDrivers, YesClearsTheValuesAfterTheExitQuestionAndTheCaseCount
     responder.answer(Answer::Yes);
     const CaseResult outcome = postProcessCase("\r\nBecause: stopped");
     EXPECT_TRUE(outcome.complete);
-    EXPECT_THAT(target.saved, ElementsAre(std::pair<std::string, std::string>("Q02", ""),
-                                          std::pair<std::string, std::string>("Q03", "")));
+    EXPECT_THAT(target.saved, ElementsAre("Q02=",
+                                          "Q03="));
 }
 
 TEST_F(PostProcessDrivers, CaseWarningRulesRunInTheCasePassAndOnTheCaseHeaderOnly)

@@ -1,4 +1,5 @@
 #include "FakeCase.h"
+#include "RecordingTarget.h"
 #include "RuleDictionary.h"
 
 #include "equations/KORLArulefire.h"
@@ -27,15 +28,6 @@ using equationstest::RuleDictionary;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 namespace dao = platform::dao;
-
-// Save rules' writes, which post-processing makes none of.
-class NoWrites : public equations::RuleValueTarget {
-public:
-    int writes = 0;
-    void saveValue(const std::string&, const std::string&) override { ++writes; }
-    void showValue(const std::string&, const std::string&) override {}
-    void clearList(const std::string&) override { ++writes; }
-};
 
 class PostProcessing : public ::testing::Test {
 protected:
@@ -127,7 +119,7 @@ protected:
     dictionary::ModuleOptions options;
     std::optional<equations::ViewTable> views;
     dao::Recordset master;
-    NoWrites target;
+    equationstest::RecordingTarget target;
 };
 
 TEST_F(PostProcessing, AHoldingMandatoryRuleLiftsTheRequirement)
@@ -189,7 +181,7 @@ TEST_F(PostProcessing, EmptyMandatoryFieldsAreListedUnlessDisabledOrLifted)
     count = 0;
     EXPECT_THAT(postProcess("intake", count), IsEmpty());
     EXPECT_EQ(count, 0);
-    EXPECT_EQ(target.writes, 0);
+    EXPECT_TRUE(target.saved.empty());
 }
 
 TEST_F(PostProcessing, TheListStopsAtFifteenButEveryFindingCounts)

@@ -1,4 +1,5 @@
 #include "FakeCase.h"
+#include "RecordingTarget.h"
 #include "RuleDictionary.h"
 
 #include "equations/KORLArulefire.h"
@@ -18,6 +19,7 @@ using equations::KORLArulefire;
 using equations::RuleCall;
 using equations::RuleTable;
 using equationstest::FakeCase;
+using equationstest::RecordingTarget;
 using equationstest::RuleDictionary;
 using platform::ui::Answer;
 using platform::ui::Buttons;
@@ -151,22 +153,6 @@ TEST_F(RuleRunners, SetRowValueChangesOnlyTheNamedEntry)
     equations::Set_Row_Value("FREQ", "daily", fields, row);
     EXPECT_EQ(row, (std::vector<std::string>{"1", "IV"}));
 }
-
-// What save rules stored (lists cleared among them) and showed, in order.
-class RecordingTarget : public equations::RuleValueTarget {
-public:
-    std::vector<std::string> saved;
-    std::vector<std::string> shown;
-    void saveValue(const std::string& fieldname, const std::string& value) override
-    {
-        saved.push_back(fieldname + "=" + value);
-    }
-    void showValue(const std::string& fieldname, const std::string& value) override
-    {
-        shown.push_back(fieldname + "=" + value);
-    }
-    void clearList(const std::string& fieldname) override { saved.push_back(fieldname + " cleared"); }
-};
 
 TEST_F(RuleRunners, EveryHoldingSaveRuleStoresItsValueInItsActionField)
 {
