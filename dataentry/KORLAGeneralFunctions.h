@@ -106,6 +106,10 @@ public:
     virtual bool GeneralWarnVariableRuleCall(platform::automation::StringArray& array_warnings,
                                              bool& do_not_do_std_warn, std::string& fieldname,
                                              std::string& data_of_fieldname, HookArguments& arguments);
+
+    // The two hooks the engine calls by name on a new object of the option's class, with their
+    // arguments in the hook's order; what the hook changes goes back into the arguments.
+    const platform::automation::MemberTable& members() const override;
 };
 
 // The class identifier of the engine's own hook class, whose hooks do nothing.

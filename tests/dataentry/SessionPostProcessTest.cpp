@@ -110,3 +110,30 @@ TEST_F(SessionScreenHookTest, AnUnknownClassIsAFailure)
 }
 
 } // namespace
+
+namespace {
+
+// A hook class of the engine's kind: its screen hook is reached by name through the engine's own
+// member table.
+class ScreenHookClass : public dataentry::KORLAGeneralFunctions {
+public:
+    static inline std::string seen;
+    void GeneralPostProcessorScreenCall(automation::StringArray& array_warnings, std::string& screenname,
+                                        dataentry::HookArguments& a) override
+    {
+        seen = a.function_option + "|" + screenname + "|" + a.module_name + "|" + a.currentcase + "|" +
+               std::to_string(a.ViewOnly) + "|" + (a.goptions ? a.goptions->conn_data : std::string("no options"));
+        array_warnings.push_back("Screen " + screenname + " needs a look");
+    }
+};
+
+} // namespace
+
+TEST_F(SessionScreenHookTest, AHookClassOfTheEngineIsReachedByName)
+{
+    shell::shellState().Classes->registerClass<ScreenHookClass>({"outside.ScreenHookClass", ""});
+    dataentry::SessionScreenHook hook(session);
+    EXPECT_THAT(hook.GeneralPostProcessorScreenCall("outside.ScreenHookClass:OPT", "KESH", "fimscr"),
+                ElementsAre("Screen fimscr needs a look"));
+    EXPECT_EQ(ScreenHookClass::seen, "OPT|fimscr|KESH|1-00001|-1|/data/KESH.MDB");
+}
