@@ -254,17 +254,7 @@ bool SaveCase_Exit(std::shared_ptr<dictionary::ModuleOptions>& options, const st
         }
         if (!options->interface_savecaseexit.empty() && s.InterfaceObject) {
             std::int16_t return_do_not_do_next_step = 0;
-            HookArguments a;
-            a.function_option = hookFunctionOption(options->interface_savecaseexit);
-            a.projectpath_filename = options->path_project;
-            a.module_name = module_id;
-            a.connect_data = options->conn_data;
-            a.connect_dict = options->conn_dict;
-            a.connect_oldmeds = options->conn_meds;
-            a.connect_newmeds = options->conn_mmeds;
-            a.connect_employee = options->conn_employee;
-            a.connect_clindata = options->conn_clindata;
-            a.connect_project = options->conn_project;
+            HookArguments a = optionsHookArguments(*options, options->interface_savecaseexit, module_id);
             a.currentcase = qid;
             a.reabstraction = reabstraction;
             a.ViewOnly = view_only;

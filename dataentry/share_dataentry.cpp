@@ -79,9 +79,9 @@ void closeCaseData(share_dataentry& s)
     }
 }
 
-HookArguments sessionHookArguments(share_dataentry& s, const std::string& option, const std::string& module_name)
+HookArguments optionsHookArguments(const dictionary::ModuleOptions& o, const std::string& option,
+                                   const std::string& module_name)
 {
-    const dictionary::ModuleOptions& o = *s.goptions;
     HookArguments a;
     a.function_option = hookFunctionOption(option);
     a.projectpath_filename = o.path_project;
@@ -93,6 +93,12 @@ HookArguments sessionHookArguments(share_dataentry& s, const std::string& option
     a.connect_employee = o.conn_employee;
     a.connect_clindata = o.conn_clindata;
     a.connect_project = o.conn_project;
+    return a;
+}
+
+HookArguments sessionHookArguments(share_dataentry& s, const std::string& option, const std::string& module_name)
+{
+    HookArguments a = optionsHookArguments(*s.goptions, option, module_name);
     a.apppath = s.SessionAppPath;
     a.currentcase = s.SessionQid.toStringOrEmpty();
     a.reabstraction = s.SessionReabstra.toStringOrEmpty();

@@ -86,6 +86,10 @@ void resetDataEntryState();
 // same).
 void closeCaseData(share_dataentry& s);
 
+// The hook arguments an options object gives: the function option of the hook option, the
+// project path, the module name and the seven connections.
+HookArguments optionsHookArguments(const dictionary::ModuleOptions& o, const std::string& option,
+                                   const std::string& module_name);
 // The common hook arguments from the session, for a hook option and a module name.
 HookArguments sessionHookArguments(share_dataentry& s, const std::string& option, const std::string& module_name);
 // Takes back the options object a hook handed back, then reads the case's recordsets again.
