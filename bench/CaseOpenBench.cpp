@@ -4,10 +4,10 @@
 
 #include "dataentry/SessionRules.h"
 #include "dataentry/SessionValues.h"
+#include "dataentry/korla_dataentry.h"
 #include "dataentry/share_dataentry.h"
 
 #include "dictionary/KORLATransact.h"
-#include "dictionary/KorlaModuleObject.h"
 
 #include "equations/KORLAequat.h"
 
@@ -53,13 +53,8 @@ struct OpenKeshCase {
 
         auto& s = dataentry::dataEntryState();
         const std::string app = folder.string() + "/";
-        auto fields = std::make_shared<platform::automation::Collection>();
-        auto reader = std::make_shared<NoDeriveRules>();
-        dictionary::KorlaModuleObject loaded(fields, *reader);
-        ok = loaded.Load(app + "FILES.MDB", "KESH", app, definition, "", "", "", "KESH");
-        s.goptions = loaded.ModuleOptions();
-        s.fields_collection = fields;
-        s.EquationReader = reader;
+        s.EquationReader = std::make_shared<NoDeriveRules>();
+        ok = dataentry::korla_dataentry().ModuleLoad(app, "KESH", app, definition, false, "", "", "", "KESH").toBool();
         s.SessionAppPath = app;
         s.SessionModuleId = "KESH";
         s.SessionScreenset = "KESHORIG";
@@ -67,7 +62,7 @@ struct OpenKeshCase {
         s.SessionQid = Variant(caseKey);
         s.SessionReabstra = Variant("0");
         ok = ok && dictionary::KORLATransact().CreateCase(false, false, "KESH", caseKey, "0", false, {}, {}, *s.goptions,
-                                                          *fields) == "NEW";
+                                                          *s.fields_collection) == "NEW";
         ok = ok && dictionary::KORLATransact().UpdateGeneral(s.goptions->conn_data, caseKey, "0", "", nullptr,
                                                              "KESH52BA", "3", "KESH");
     }

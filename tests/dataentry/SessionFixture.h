@@ -7,10 +7,10 @@
 #include "../dictionary/ScriptedEquationFields.h"
 
 #include "dataentry/KORLAGeneralFunctions.h"
+#include "dataentry/korla_dataentry.h"
 #include "dataentry/share_dataentry.h"
 
 #include "dictionary/KORLATransact.h"
-#include "dictionary/KorlaModuleObject.h"
 
 #include "platform/automation/ClassRegistry.h"
 
@@ -85,14 +85,10 @@ protected:
         dataentry::resetDataEntryState();
         folder = dictionarytest::keshFolder("session").string() + "/";
         auto& s = dataentry::dataEntryState();
-        auto fields = std::make_shared<platform::automation::Collection>();
-        auto reader = std::make_shared<dictionarytest::ScriptedEquationFields>();
-        dictionary::KorlaModuleObject module(fields, *reader);
-        ASSERT_TRUE(module.Load(folder + "FILES.MDB", "KESH", folder, dictionarytest::keshDefinition(), "", "", "",
-                                "KESH"));
-        s.goptions = module.ModuleOptions();
-        s.fields_collection = fields;
-        s.EquationReader = reader;
+        s.EquationReader = std::make_shared<dictionarytest::ScriptedEquationFields>();
+        ASSERT_TRUE(dataentry::korla_dataentry()
+                        .ModuleLoad(folder, "KESH", folder, dictionarytest::keshDefinition(), false, "", "", "", "KESH")
+                        .toBool());
         s.SessionAppPath = folder;
         s.SessionModuleId = "KESH";
         s.SessionScreenset = "KESHORIG";
