@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <regex>
 
 namespace equations::text {
 
@@ -226,6 +227,16 @@ std::optional<double> datetimeToHours(std::string_view datetime)
         return std::nullopt;
     }
     return *days * 24 + *minutes / 60;
+}
+
+bool hasDateOrTimeForm(std::string_view text)
+{
+    // Month and day may hold blanks for unknown digits, as stored dates do.
+    static const std::string date = R"((?:[\d ]{1,2}/[\d ]{1,2}/(?:\d{4}|\d{2})|\d{1,2}-\d{1,2}-(?:\d{4}|\d{2}))"
+                                    R"(|\d{4}/\d{1,2}/\d{1,2}|\d{4}-\d{1,2}-\d{1,2}))";
+    static const std::string time = R"((?:\d{1,2}:\d{1,2}(?::\d{1,2})?(?: *[AaPp][Mm])?))";
+    static const std::regex form(" *(?:" + date + "(?: +" + time + ")?|" + time + ") *");
+    return std::regex_match(text.begin(), text.end(), form);
 }
 
 bool isUtdMarker(int kind, std::string_view value, std::string_view utd)

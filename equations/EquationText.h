@@ -55,6 +55,10 @@ std::optional<double> dateToDayNumber(std::string_view date);
 // Hours from 01/01/1850 00:00 of a date, a blank and a time.
 std::optional<double> datetimeToHours(std::string_view datetime);
 
+// Whether a text is written as a date, a time, or a date and a time ("01/01/2005", "12:00",
+// "01/01/2005 08:00"), real or not, rather than as a number or arithmetic over numbers.
+bool hasDateOrTimeForm(std::string_view text);
+
 // Whether a text is the unable-to-determine marker of a field kind: for numbers (7) the
 // character alone, followed by "." or repeated; never for kinds 1 to 5; otherwise any text that
 // starts with the character.

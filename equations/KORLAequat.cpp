@@ -344,12 +344,29 @@ Operand substitute(std::string_view text, const std::vector<TokenValue>& tokens,
     return operand;
 }
 
-// An operand that is one token reference: a literal against it is a time, date or date and time
-// of the token's kind. Against arithmetic over references (a difference in minutes, days or
-// hours) a literal is a plain number.
+// An operand that is one token reference (step 9's three characters); "(T01)" is grouped, not one.
 bool singleReference(const Operand& operand)
 {
     return operand.references && operand.core.size() == 3;
+}
+
+// A literal of a time, date or date-and-time clause (state 9, 10, 11) in the clause's unit:
+// minutes, days or hours. A literal written as a date or time is converted whatever the other
+// operand is, so a date beside T01+30 compares day numbers and is never read as a division.
+// Beside one reference every literal is read as the field's kind and a plain number is none;
+// beside arithmetic or a grouped operand a number is a count of the unit and stays as written.
+std::optional<std::string> literalInUnits(int state, const std::string& literal, bool besideSingleReference)
+{
+    if (!besideSingleReference && !hasDateOrTimeForm(literal)) {
+        return std::nullopt;
+    }
+    if (numberOf(literal)) {
+        return std::string();
+    }
+    const std::optional<double> converted = state == 9    ? timeToMinutes(literal)
+                                            : state == 10 ? dateToDayNumber(literal)
+                                                          : datetimeToHours(literal);
+    return converted ? numberText(*converted) : std::string();
 }
 
 void setConstant(Operand& operand, const std::string& value)
@@ -432,11 +449,12 @@ bool KORLAequat::equation_screaming_parse(const std::string& eqstrin, std::strin
                 if (state == 18) {
                     setConstant(left, right.shown == "'" + left.shown + "'" ? "-1" : "0");
                     setConstant(right, "-1");
-                } else if ((state == 9 || state == 10 || state == 11) && singleReference(literal == &right ? left : right)) {
-                    const std::optional<double> converted = state == 9    ? timeToMinutes(literal->shown)
-                                                            : state == 10 ? dateToDayNumber(literal->shown)
-                                                                          : datetimeToHours(literal->shown);
-                    setConstant(*literal, converted ? numberText(*converted) : std::string());
+                } else if (state == 9 || state == 10 || state == 11) {
+                    const std::optional<std::string> converted =
+                        literalInUnits(state, literal->shown, singleReference(literal == &right ? left : right));
+                    if (converted) {
+                        setConstant(*literal, *converted);
+                    }
                 }
             }
             if (right.shown == "NULL") {

@@ -157,7 +157,7 @@ const std::vector<Case> Cases = {
     {"DateTwoDigitLiteral", "E10(ADMIT,x);:|T01|=|06/15/49|", {{"ADMIT", "06/15/2049"}}, true},
     {"DateNotARealDateReadsEmpty", "E10(ADMIT,x);:|T01|=|03/02/2005|", {{"ADMIT", "02/30/2005"}}, false},
     {"DateNotARealDateNotEqual", "E10(ADMIT,x);:|T01|<>|03/02/2005|", {{"ADMIT", "02/30/2005"}}, true},
-    {"TimeLiteralAgainstOneField", "E09(START,x);:|T01|=|12|", {{"START", "12:00"}}, true},
+    {"PlainNumberAgainstOneTimeIsNoTime", "E09(START,x);:|T01|=|12|", {{"START", "12:00"}}, false},
     {"DateDifferenceInDays", "E10(A,x);E10(B,x);:|T02-T01|=|31|", {{"A", "01/01/2005"}, {"B", "02/01/2005"}}, true},
     {"DateToday", "E10(TODAY,x);E10(ADMIT,x);:|T01-T02|=|14|", {{"ADMIT", "03/01/2026"}}, true},
     {"DateTimeHours", "E11(A,x);E11(B,x);:|T02-T01|=|25.5|", {{"A", "01/01/2005 08:00"}, {"B", "01/02/2005 09:30"}}, true},
@@ -195,6 +195,85 @@ const std::vector<Case> Cases = {
 
 INSTANTIATE_TEST_SUITE_P(EdgeCases, EquationCases, ::testing::ValuesIn(Cases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// A literal beside a time (E09), date (E10) or date-and-time (E11) clause, by what stands on the
+// other side. The expression shows the literal as compared: minutes, days or hours, or empty.
+struct LiteralCase {
+    const char* name;
+    const char* equation;
+    std::map<std::string, std::string> fields;
+    bool expected;
+    const char* expression;
+};
+
+void PrintTo(const LiteralCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class LiteralCases : public ::testing::TestWithParam<LiteralCase> {};
+
+TEST_P(LiteralCases, Evaluate)
+{
+    const platform::clock::FixedClock clock(QDateTime(QDate(2026, 3, 15), QTime(10, 30)));
+    FakeCase values;
+    values.fields = GetParam().fields;
+    const Evaluation evaluation = evaluate(values, GetParam().equation);
+    EXPECT_EQ(evaluation.result, GetParam().expected) << GetParam().equation << " gave " << evaluation.expression;
+    EXPECT_EQ(evaluation.expression, GetParam().expression) << GetParam().equation;
+}
+
+// 11/01/2004 is day 56552, 12/15/2004 day 56596, 01/01/2005 day 56613; 11:30 is minute 690;
+// 01/01/2005 08:00 is hour 1358720.
+const std::map<std::string, std::string> Admitted = {{"ADMIT", "11/01/2004"}};
+const std::map<std::string, std::string> Stay = {{"ADMIT", "11/01/2004"}, {"DISCH", "12/15/2004"}};
+const std::map<std::string, std::string> Started = {{"START", "11:30"}};
+const std::map<std::string, std::string> Arrived = {{"ARRIVED", "01/01/2005 08:00"}};
+
+const std::vector<LiteralCase> LiteralRuleCases = {
+    // Dates.
+    {"DateBesideReference", "E10(ADMIT,x);:|T01|>|01/01/2005|", Admitted, false, "(56552>56613)"},
+    {"DateBesideSum", "E10(ADMIT,x);:|T01+30|>|01/01/2005|", Admitted, false, "(56552+30>56613)"},
+    {"DateBesideLongerSum", "E10(ADMIT,x);:|T01+90|>|01/01/2005|", Admitted, true, "(56552+90>56613)"},
+    {"DateBesideDifference", "E10(ADMIT,x);:|T01-30|<|10/15/2004|", Admitted, true, "(56552-30<56535)"},
+    {"DateBesideGroupedReference", "E10(ADMIT,x);:|(T01)|>|01/01/2005|", Admitted, false, "((56552)>56613)"},
+    {"DateBesideGroupedSum", "E10(ADMIT,x);:|(T01+90)|>=|01/01/2005|", Admitted, true, "((56552+90)>=56613)"},
+    {"DateWithBlankDayBesideSum", "E10(ADMIT,x);:|T01+30|=|12/  /2004|", Admitted, true, "(56552+30=56582)"},
+    {"NoRealDateBesideSum", "E10(ADMIT,x);:|T01+30|>|02/30/2005|", Admitted, false, "(-1=0)"},
+    {"NoRealDateBesideSumNotEqual", "E10(ADMIT,x);:|T01+30|<>|02/30/2005|", Admitted, true, "(-1=-1)"},
+    // Times.
+    {"TimeBesideReference", "E09(START,x);:|T01|>|12:00|", Started, false, "(690>720)"},
+    {"TimeBesideSum", "E09(START,x);:|T01+60|>|12:00|", Started, true, "(690+60>720)"},
+    {"TimeBesideDifference", "E09(START,x);:|T01-30|=|11:00|", Started, true, "(690-30=660)"},
+    {"TimeBesideGroupedReference", "E09(START,x);:|(T01)|<|12:00|", Started, true, "((690)<720)"},
+    {"TimeWithSecondsBesideSum", "E09(START,x);:|T01+1|=|11:31:00|", Started, true, "(690+1=691)"},
+    // Dates and times.
+    {"DateTimeBesideReference", "E11(ARRIVED,x);:|T01|<|01/01/2005 09:00|", Arrived, true, "(1358720<1358721)"},
+    {"DateTimeBesideSum", "E11(ARRIVED,x);:|T01+2|>|01/01/2005 09:00|", Arrived, true, "(1358720+2>1358721)"},
+    {"DateTimeBesideDifference", "E11(ARRIVED,x);:|T01-24|<|12/31/2004 09:00|", Arrived, true,
+     "(1358720-24<1358697)"},
+    {"DateTimeBesideGroupedReference", "E11(ARRIVED,x);:|(T01)|>|01/01/2005 09:00|", Arrived, false,
+     "((1358720)>1358721)"},
+    {"DateWithoutTimeBesideSumIsNoDateTime", "E11(ARRIVED,x);:|T01+2|>|01/01/2005|", Arrived, false, "(-1=0)"},
+    // Plain numbers: a count of days, minutes or hours beside arithmetic or a grouped operand;
+    // beside one reference no value of the field's kind.
+    {"NumberBesideDateDifference", "E10(ADMIT,x);E10(DISCH,x);:|T02-T01|>|30|", Stay, true, "(56596-56552>30)"},
+    {"NumberBesideShortDateDifference", "E10(ADMIT,x);E10(DISCH,x);:|T02-T01|>|60|", Stay, false,
+     "(56596-56552>60)"},
+    {"NumberBesideGroupedReference", "E10(ADMIT,x);:|(T01)|>|30|", Admitted, true, "((56552)>30)"},
+    {"NumberBesideGroupedTime", "E09(START,x);:|(T01)|=|690|", Started, true, "((690)=690)"},
+    {"NumberBesideDateTimeDifference", "E11(ARRIVED,x);:|T01-1358700|=|20|", Arrived, true, "(1358720-1358700=20)"},
+    {"NumberBesideOneDate", "E10(ADMIT,x);:|T01|>|30|", Admitted, false, "(-1=0)"},
+    {"NumberBesideOneTime", "E09(START,x);:|T01|>|11|", Started, false, "(-1=0)"},
+    {"NumberBesideOneTimeNotEqual", "E09(START,x);:|T01|<>|11|", Started, true, "(-1=-1)"},
+    // TODAY (03/15/2026 10:30, day 64356) reads its date part.
+    {"TodayBesideDate", "E10(TODAY,x);:|T01|=|03/15/2026|", {}, true, "(64356=64356)"},
+    {"TodayBesideDifference", "E10(TODAY,x);:|T01-14|=|03/01/2026|", {}, true, "(64356-14=64342)"},
+    {"TodayLessAdmission", "E10(TODAY,x);E10(ADMIT,x);:|T01-T02|>|365|", Admitted, true, "(64356-56552>365)"},
+};
+
+INSTANTIATE_TEST_SUITE_P(LiteralRule, LiteralCases, ::testing::ValuesIn(LiteralRuleCases),
+                         [](const ::testing::TestParamInfo<LiteralCase>& info) { return std::string(info.param.name); });
 
 TEST(Evaluator, ValueBeingEnteredStandsForTheStoredOne)
 {
@@ -269,6 +348,16 @@ TEST(EquationText, Conversions)
     EXPECT_EQ(dateToDayNumber("01/02/1850"), 1);
     EXPECT_EQ(dateToDayNumber("03/15/2026 10:30:00"), dateToDayNumber("03/15/2026"));
     EXPECT_EQ(dateToDayNumber("12:30"), std::nullopt);
+    EXPECT_TRUE(hasDateOrTimeForm("01/01/2005"));
+    EXPECT_TRUE(hasDateOrTimeForm("  /  /2005"));
+    EXPECT_TRUE(hasDateOrTimeForm("2005-01-01"));
+    EXPECT_TRUE(hasDateOrTimeForm("02/30/2005"));
+    EXPECT_TRUE(hasDateOrTimeForm("12:00"));
+    EXPECT_TRUE(hasDateOrTimeForm("01/01/2005 08:00:30"));
+    EXPECT_FALSE(hasDateOrTimeForm("30"));
+    EXPECT_FALSE(hasDateOrTimeForm("60/2"));
+    EXPECT_FALSE(hasDateOrTimeForm("5--3"));
+    EXPECT_FALSE(hasDateOrTimeForm("1/1/5"));
     EXPECT_EQ(datetimeToHours("01/02/1850 01:30"), 25.5);
     EXPECT_TRUE(isUtdMarker(7, "X.", "X"));
     EXPECT_TRUE(isUtdMarker(7, "XXX", "X"));
