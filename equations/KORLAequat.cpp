@@ -441,17 +441,19 @@ bool KORLAequat::equation_screaming_parse(const std::string& eqstrin, std::strin
             const bool rightLiteralWord = contains(clause.right, "ANY") || contains(clause.right, "NULL");
             Operand right = substitute(clause.right, tokens, !rightLiteralWord && contains(clause.right, "T"),
                                        "NULLRIGHT");
-            const int state = left.firstState;
+            // A literal written first ("01/01/2005|<|T01|") takes its kind from the right operand.
+            const int state = left.references ? left.firstState : right.firstState;
 
             Operand* literal = (!right.references || rightLiteralWord) ? &right : (!left.references ? &left : nullptr);
             if (literal && !literal->shown.empty() && literal->shown != "NULL" && literal->shown.rfind("ANY", 0) != 0
                 && !isUtdMarker(state, literal->shown, utd)) {
+                const Operand& other = literal == &right ? left : right;
                 if (state == 18) {
-                    setConstant(left, right.shown == "'" + left.shown + "'" ? "-1" : "0");
+                    setConstant(left, literal->shown == "'" + other.shown + "'" ? "-1" : "0");
                     setConstant(right, "-1");
                 } else if (state == 9 || state == 10 || state == 11) {
                     const std::optional<std::string> converted =
-                        literalInUnits(state, literal->shown, singleReference(literal == &right ? left : right));
+                        literalInUnits(state, literal->shown, singleReference(other));
                     if (converted) {
                         setConstant(*literal, *converted);
                     }

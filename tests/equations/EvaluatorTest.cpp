@@ -139,6 +139,9 @@ const std::vector<Case> Cases = {
     // Texts.
     {"TextExact", "E18(NAME,x);:|T01|=|'ABC'|", {{"NAME", "ABC"}}, true},
     {"TextOtherCase", "E18(NAME,x);:|T01|=|'ABC'|", {{"NAME", "abc"}}, false},
+    {"TextFirst", "E18(NAME,x);:|'ABC'|=|T01|", {{"NAME", "ABC"}}, true},
+    {"TextFirstOtherCase", "E18(NAME,x);:|'ABC'|=|T01|", {{"NAME", "abc"}}, false},
+    {"TextFirstNotEqual", "E18(NAME,x);:|'ABC'|<>|T01|", {{"NAME", "abd"}}, true},
     {"TextNotEqual", "E18(NAME,x);:|T01|<>|'ABC'|", {{"NAME", "abd"}}, true},
     {"TextTwoFields", "E18(A,x);E18(B,x);:|T01|=|T02|", {{"A", "same"}, {"B", "same"}}, true},
     {"UpperCaseTInLiteralFails", "E18(NAME,x);:|T01|=|'TEST'|", {{"NAME", "TEST"}}, false},
@@ -255,6 +258,12 @@ const std::vector<LiteralCase> LiteralRuleCases = {
     {"DateTimeBesideGroupedReference", "E11(ARRIVED,x);:|(T01)|>|01/01/2005 09:00|", Arrived, false,
      "((1358720)>1358721)"},
     {"DateWithoutTimeBesideSumIsNoDateTime", "E11(ARRIVED,x);:|T01+2|>|01/01/2005|", Arrived, false, "(-1=0)"},
+    // A literal written first.
+    {"DateFirstBesideReference", "E10(ADMIT,x);:|01/01/2005|>|T01|", Admitted, true, "(56613>56552)"},
+    {"DateFirstBesideSum", "E10(ADMIT,x);:|01/01/2005|<|T01+90|", Admitted, true, "(56613<56552+90)"},
+    {"TimeFirstBesideGroupedReference", "E09(START,x);:|12:00|<|(T01)|", Started, false, "(720<(690))"},
+    {"NumberFirstBesideDateDifference", "E10(ADMIT,x);E10(DISCH,x);:|30|<|T02-T01|", Stay, true, "(30<56596-56552)"},
+    {"NumberFirstBesideOneDate", "E10(ADMIT,x);:|30|<|T01|", Admitted, false, "(-1=0)"},
     // Plain numbers: a count of days, minutes or hours beside arithmetic or a grouped operand;
     // beside one reference no value of the field's kind.
     {"NumberBesideDateDifference", "E10(ADMIT,x);E10(DISCH,x);:|T02-T01|>|30|", Stay, true, "(56596-56552>30)"},
