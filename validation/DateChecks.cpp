@@ -139,12 +139,12 @@ void CheckDateWindow(std::string_view firstLabel, std::string_view secondLabel, 
         }
         const auto d1 = readDate(first);
         if (!d1) {
-            showMessage(notValidMessage(firstLabel, first), 16);
+            showNotice(notValidMessage(firstLabel, first), 16);
             return;
         }
         const auto d2 = readDate(second);
         if (!d2) {
-            showMessage(notValidMessage(secondLabel, second), 16);
+            showNotice(notValidMessage(secondLabel, second), 16);
             return;
         }
         constexpr std::int64_t Day = 86400;

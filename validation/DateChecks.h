@@ -24,7 +24,8 @@ void CheckDateOrder(std::string_view firstLabel, std::string_view secondLabel, s
 // at most days after the first, "ATLEAST" at least days after it (counted as in the record rules),
 // any other kind exactly days after it. A second label of exactly "Now" stands for today's date.
 // A value that is not a valid date is shown in the library's message box, not reported as a
-// finding, whatever the silent mode.
+// finding. A batch check (the library silent) drops that box: the date-order rows of the same
+// record report the value as their findings.
 void CheckDateWindow(std::string_view firstLabel, std::string_view secondLabel, std::string_view firstDate,
                      std::string_view secondDate, platform::automation::Collection& errorSet, std::int32_t days,
                      std::string_view kind) noexcept;

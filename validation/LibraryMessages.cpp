@@ -29,6 +29,17 @@ void showMessage(const std::string& text, int buttons) noexcept
     }
 }
 
+void showNotice(const std::string& text, int buttons) noexcept
+{
+    try {
+        if (!libraryState().SilentMode) {
+            shell::VelMsg(text, buttons, "");
+        }
+    } catch (...) {
+        // As for showMessage.
+    }
+}
+
 void refreshSpeechSetting() noexcept
 {
     try {

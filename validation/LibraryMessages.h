@@ -12,6 +12,10 @@ namespace validation {
 // kept for the batch check that runs, so that a failure there is reported, never lost.
 void showMessage(const std::string& text, int buttons) noexcept;
 
+// Shows the text as showMessage does; while the library is silent it is dropped, not kept: a
+// notice whose content the check's own findings already report.
+void showNotice(const std::string& text, int buttons) noexcept;
+
 // Appends the messages kept while silent to the error set as findings about the whole record
 // ("ERROR", errororder -1) and forgets them.
 void reportSilencedMessages(platform::automation::Collection& errorSet) noexcept;

@@ -15,7 +15,7 @@ namespace validation {
 //
 // A failure inside a called procedure is dealt with there and the check goes on; any other failure
 // (an item code missing from the layout) ends the check with its description in the library's
-// message box, also in silent mode.
+// message box; while the library is silent, the batch check reports it as a finding.
 void CheckAssessmentRecord(std::string_view locdatastring, LayoutView& TARVO_vars,
                            platform::automation::Collection& loc_TARVO_error_set, bool buildset,
                            bool IgnoreValueShouldBeBlank, bool show_warn, bool AdmCompOnAsmt,

@@ -10,7 +10,6 @@
 #include "validation/clsHeaderTrailer.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace validation {
 
@@ -159,12 +158,9 @@ void splitRecord(std::string_view record, LayoutView& layout, bool IgnoreExtraDa
         if (text::isRunOf(field, '*', width) || (IgnoreExtraData && isExtraDataField(item.fieldname))) {
             field = {};
         }
-        if (item.data.size() == field.size()) {
-            // The usual case when records of one layout follow each other: no reallocation.
-            std::memcpy(item.data.data(), field.data(), field.size());
-        } else {
-            item.data.assign(field);
-        }
+        // Within the text's capacity (the usual case when records of one layout follow each other)
+        // this reuses its storage.
+        item.data.assign(field);
     }
 }
 

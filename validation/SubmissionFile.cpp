@@ -178,12 +178,16 @@ void CheckExportFile(const std::string& Input_Data_Path_FileName, const std::str
                      bool IgnoreExtraData) noexcept
 {
     try {
-        std::ifstream input(platform::win::resolveFileName(Input_Data_Path_FileName), std::ios::binary);
-        if (!input) {
-            return;
-        }
+        const std::string inputPath = platform::win::resolveFileName(Input_Data_Path_FileName);
+        std::ifstream input(inputPath, std::ios::binary);
+        // An earlier listing goes first, also when this check writes none: it would read as this
+        // check's result.
         std::error_code ignored;
         std::filesystem::remove(platform::win::resolveFileName(Output_Error_Path_FileName), ignored);
+        // A folder opens but reads as an empty file, which would list as a file of no records.
+        if (!input || std::filesystem::is_directory(inputPath, ignored)) {
+            return;
+        }
         auto layouts = loadLayouts(Application_Path);
         if (!layouts || !createPrivateFile(Output_Error_Path_FileName)) {
             return;

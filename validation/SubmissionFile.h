@@ -33,7 +33,7 @@ void writeErrorListing(std::istream& input, std::ostream& listing, bool Include_
 // The check of a whole submission file into a new error listing (readable by its owner only),
 // replacing any file of that name. The layouts are loaded afresh from KESHDICT.MDB in the
 // application folder. An input file that cannot be read, layouts that do not load, or a listing
-// that cannot be created give no listing at all.
+// that cannot be created give no listing at all; an earlier file of that name is removed then too.
 void CheckExportFile(const std::string& Input_Data_Path_FileName, const std::string& Output_Error_Path_FileName,
                      bool Include_Warnings, const std::string& Application_Path, bool SkipHeaderCheck,
                      bool IgnoreExtraData) noexcept;

@@ -1,6 +1,8 @@
 #include "validation/TARVOValidate.h"
 
 #include "platform/automation/AutomationError.h"
+#include "platform/dao/DatabaseObject.h"
+#include "platform/dao/RecordsetObject.h"
 #include "validation/FieldChecks.h"
 #include "validation/HeaderTrailerChecks.h"
 #include "validation/LibraryMessages.h"
@@ -24,6 +26,14 @@ using CollectionPtr = std::shared_ptr<pa::Collection>;
 CollectionPtr collectionArgument(const pa::Variant& argument)
 {
     return argument.isEmpty() ? nullptr : argument.toCollection();
+}
+
+// The database a late-bound argument refers to: a handle to its open file, one that is not open
+// for Nothing.
+dao::Database databaseArgument(const pa::Variant& argument)
+{
+    const auto database = argument.objectAs<dao::DatabaseObject>();
+    return database ? database->database() : dao::Database();
 }
 
 class TARVOValidateObject final : public TARVOValidate {
@@ -124,9 +134,9 @@ public:
         return {};
     }
 
-    // By name: every member whose arguments are automation values. The builder and the date
-    // comparison take the database layer's recordset and database, which travel only through the
-    // typed interface.
+    // By name: every member. The engine's recordset and database travel as object references
+    // (RecordsetObject, DatabaseObject); Nothing reaches the procedure as a recordset or database
+    // that is not open, whose failure the procedure handles as its own.
     const pa::MemberTable& members() const override
     {
         using T = TARVOValidateObject;
@@ -142,6 +152,18 @@ public:
                             v.LoadCollections(path, table);
                             args[0] = path;
                             args[1] = table;
+                        })
+                .method("Init_ArrayData_from_TARVO_MDB", 4,
+                        [](T& v, pa::Arguments args) {
+                            dao::Recordset closedRow;
+                            const auto row = args[0].objectAs<dao::RecordsetObject>();
+                            CollectionPtr layout = collectionArgument(args[1]);
+                            std::string record = args[2].toStringOrEmpty();
+                            dao::Database database = databaseArgument(args[3]);
+                            pa::Variant whole = v.Init_ArrayData_from_TARVO_MDB(row ? row->recordset() : closedRow,
+                                                                                layout, record, database);
+                            args[2] = record;
+                            return whole;
                         })
                 .method("IsValidTARVOString2", 4,
                         [](T& v, pa::Arguments args) {
@@ -173,10 +195,19 @@ public:
                         })
                 .method("Errorcheck_TARVO", 7, [](T& v, pa::Arguments args) { return recordCheck(v, args, false); })
                 .method("Errorcheck_TARVO_Ver2", 8, [](T& v, pa::Arguments args) { return recordCheck(v, args, true); })
-                .method("Init_ArrayData_from_1260String", 2, [](T& v, pa::Arguments args) {
-                    std::string record = args[0].toString();
-                    CollectionPtr layout = collectionArgument(args[1]);
-                    return v.Init_ArrayData_from_1260String(record, layout);
+                .method("Init_ArrayData_from_1260String", 2,
+                        [](T& v, pa::Arguments args) {
+                            std::string record = args[0].toString();
+                            CollectionPtr layout = collectionArgument(args[1]);
+                            return v.Init_ArrayData_from_1260String(record, layout);
+                        })
+                .method("Compare_TARVO_Dates", 6, [](T& v, pa::Arguments args) {
+                    dao::Database database = databaseArgument(args[2]);
+                    std::string moduleName = args[3].toStringOrEmpty();
+                    CollectionPtr layout = collectionArgument(args[4]);
+                    CollectionPtr errors = collectionArgument(args[5]);
+                    return v.Compare_TARVO_Dates(args[0].toString(), args[1].toString(), database, moduleName, layout,
+                                                 errors);
                 });
         return table;
     }

@@ -16,9 +16,10 @@ namespace validation {
 // The validation library's main class: it loads and hands out the three record layouts, builds an
 // assessment's record, splits a record, and runs the checks of a record and of a file line. Other
 // deliverables create it through the class registry, hold it as this interface (its members are
-// virtual, so the calls run in the library) or call its members by name. Members in interface
-// order; arguments passed by reference may be changed by the callee. The checks report only
-// through the error set; their results are empty.
+// virtual, so the calls run in the library) or call its members by name, passing the engine's
+// recordset and database as object references (RecordsetObject, DatabaseObject). Members in
+// interface order; arguments passed by reference may be changed by the callee. The checks report
+// only through the error set; their results are empty.
 class TARVOValidate : public platform::automation::AutomationObject {
 public:
     static inline const platform::automation::ClassIdentity identity{"tarvovalidation.TARVOValidate",

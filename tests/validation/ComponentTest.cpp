@@ -5,6 +5,8 @@
 #include "DictionaryFixture.h"
 
 #include "platform/automation/Automation.h"
+#include "platform/dao/DatabaseObject.h"
+#include "platform/dao/dao.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,7 @@ namespace pa = platform::automation;
 using validation::testing::Dictionary;
 
 constexpr const char* EasyValidateId = "{2CD72ADD-D431-4728-A806-BD08DA0F3533}";
+constexpr const char* TARVOValidateId = "{6B123282-F5E4-48FF-BC8F-3317F2926839}";
 
 // The application folder of the build, where the library is.
 std::filesystem::path libraryFolder()
@@ -73,6 +76,40 @@ TEST_F(ComponentTest, ChecksAFileIntoAListing)
     std::ifstream in(listing, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("Error Check Complete.  Checked 3 records.\r\n"), std::string::npos) << text;
+}
+
+// The database of the program travels into the library as an object reference.
+TEST(ComponentDatabase, ComparesDatesInTheCallersOpenDatabase)
+{
+    validation::testing::TempFolder folder;
+    {
+        Dictionary dictionary(folder / "KESHDICT.MDB");
+        dictionary.addField({.location = "REC_ID", .fieldname = "REC_ID", .len = "2", .type = "TEXT"});
+        dictionary.addField({.location = "12", .fieldname = "kesh12", .len = "8", .type = "DATE"});
+        dictionary.addField({.location = "40", .fieldname = "kesh40", .len = "8", .type = "DATE"});
+        dictionary.addField({.location = "FILLER_END", .fieldname = "FILLER_END", .len = "1239", .type = "FILLER"});
+        dictionary.addField({.location = "DATA_END", .fieldname = "DATA_END", .len = "1", .type = "TEXT"});
+        dictionary.addField({.location = "CRG_RTN", .fieldname = "CRG_RTN", .len = "1", .type = "TEXT"});
+        dictionary.addField({.location = "LN_FD", .fieldname = "LN_FD", .len = "1", .type = "TEXT"});
+    }
+    platform::dao::Database store = platform::dao::CreateDatabase(folder / "KESH.MDB");
+    store.Execute("CREATE TABLE KESH (qid TEXT, corrected TEXT, corr_num TEXT, kesh12 TEXT, kesh13 TEXT, kesh40 TEXT)");
+    store.Execute("INSERT INTO KESH VALUES ('1001-00001', NULL, '00', '02/25/2005', '02/27/2005', '03/05/2005')");
+
+    pa::ClassRegistry registry{libraryFolder()};
+    registry.registerLibraryClass({"tarvovalidation.TARVOValidate", TARVOValidateId}, "tarvovalidation");
+    const auto validator = registry.CreateObject(TARVOValidateId);
+    pa::Invoke(*validator, "LoadCollections", {(folder / "KESHDICT.MDB").string(), ""});
+    std::string record = "B22005030120050320";
+    record.resize(1257, ' ');
+    record += "%";
+    auto errors = std::make_shared<pa::Collection>();
+    std::vector<pa::Variant> args{record, "1001-00002", std::make_shared<platform::dao::DatabaseObject>(store), "KESH",
+                                  pa::GetProperty(*validator, "TARVOVars"), errors};
+    pa::Invoke(*validator, "Compare_TARVO_Dates", args);
+    ASSERT_EQ(errors->Count(), 1);
+    EXPECT_EQ(pa::GetProperty(errors->Item(1), "errorstring").toString(),
+              "ERROR:Value conflicts with previous dates of 02/27/2005 assessment for this patient. (12.Item 12)");
 }
 
 } // namespace

@@ -157,14 +157,18 @@ TEST(DateWindow, AnInvalidDateIsShownNotReported)
     EXPECT_EQ(responder.shown()[1].text, "The value for 13 - Assessment Reference Date(//2005) is not a valid date.");
 }
 
-TEST(DateWindow, AnInvalidDateInABatchCheckIsKeptForItsFindings)
+TEST(DateWindow, AnInvalidDateInABatchCheckIsNeitherShownNorKept)
 {
+    platform::ui::Responder responder;
     libraryState().SilentMode = true;
     Collection errors;
     CheckDateWindow("12 - Admission Date", ard, "20050230", "20050301", errors, 2, "");
-    EXPECT_EQ(libraryState().silencedMessages,
-              std::vector<std::string>{"The value for 12 - Admission Date(02/30/2005) is not a valid date."});
+    CheckDateWindow("12 - Admission Date", ard, "20050228", "2005", errors, 2, "");
+    const bool kept = !libraryState().silencedMessages.empty();
     resetLibraryState();
+    EXPECT_EQ(errors.Count(), 0);
+    EXPECT_TRUE(responder.shown().empty());
+    EXPECT_FALSE(kept) << "the date-order rows report the value";
 }
 
 } // namespace

@@ -56,6 +56,11 @@ void addFunctionalItems(FieldValues& values)
 
 } // namespace
 
+std::string moduleDictionaryFolder()
+{
+    return std::filesystem::path(dictionaryPath()).parent_path().string();
+}
+
 std::shared_ptr<platform::automation::Collection> moduleLayout()
 {
     auto layout = std::make_shared<platform::automation::Collection>();

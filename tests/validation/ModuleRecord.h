@@ -16,6 +16,10 @@
 
 namespace validation::testing {
 
+// The folder of a copy of the module's dictionary, KESHDICT.MDB, for the checks that load the
+// layouts themselves (shared by the tests of one program).
+std::string moduleDictionaryFolder();
+
 // A fresh copy of the module's assessment layout (one per call, so that tests do not share data).
 std::shared_ptr<platform::automation::Collection> moduleLayout();
 

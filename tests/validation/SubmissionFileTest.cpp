@@ -1,4 +1,5 @@
 #include "validation/SubmissionFile.h"
+#include "validation/EasyValidate.h"
 
 #include "DictionaryFixture.h"
 
@@ -159,6 +160,48 @@ TEST_F(ExportFileTest, NoListingWithoutInputOrLayouts)
     CheckExportFile(input({Dictionary::headerLine()}), listing, true, (folder / "elsewhere").string(), false, false);
     EXPECT_FALSE(std::filesystem::exists(listing));
 }
+
+// A check that writes no listing leaves no file of that name: an earlier listing would read as
+// its result.
+enum class Input { File, Missing, Folder };
+
+struct NoListingCase {
+    std::string name;
+    Input input;
+    bool dictionaryInFolder;
+    std::string earlierName; // the earlier listing's name in the folder; the check names it ERRORS.TXT
+};
+
+void PrintTo(const NoListingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class NoListingTest : public ExportFileTest, public ::testing::WithParamInterface<NoListingCase> {};
+
+TEST_P(NoListingTest, AnEarlierListingDoesNotStand)
+{
+    const NoListingCase& c = GetParam();
+    const auto earlier = folder / c.earlierName;
+    std::ofstream(earlier, std::ios::binary) << "Error(s) for a header record (Line 1):\r\n   None\r\n\r\n" +
+                                                    counts(1, 0, 0);
+    const std::string inputPath = c.input == Input::File      ? input({Dictionary::headerLine()})
+                                  : c.input == Input::Missing ? (folder / "MISSING.TXT").string()
+                                                              : folder.path().string();
+    std::string application = c.dictionaryInFolder ? folder.path().string() : (folder / "elsewhere").string();
+    newEasyValidate()->Error_Check_TARVO_File(inputPath, (folder / "ERRORS.TXT").string(), true, application);
+    EXPECT_FALSE(std::filesystem::exists(earlier));
+    EXPECT_FALSE(std::filesystem::exists(folder / "ERRORS.TXT"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NoListingTest,
+    ::testing::Values(NoListingCase{"InputMissing", Input::Missing, true, "ERRORS.TXT"},
+                      NoListingCase{"InputMissingEarlierSpelledOtherwise", Input::Missing, true, "errors.txt"},
+                      NoListingCase{"InputIsAFolder", Input::Folder, true, "ERRORS.TXT"},
+                      NoListingCase{"LayoutsDoNotLoad", Input::File, false, "ERRORS.TXT"},
+                      NoListingCase{"NeitherInputNorLayouts", Input::Missing, false, "ERRORS.TXT"}),
+    [](const auto& info) { return info.param.name; });
 
 } // namespace
 } // namespace validation

@@ -294,6 +294,40 @@ TEST(ValidationClasses, LayoutItemsAndFindingsByMemberName)
     EXPECT_EQ(pa::GetProperty(*header, "tarvolen").toInt32(), 6);
 }
 
+// Every member of the data classes, written and read back by name.
+struct DataMember {
+    std::shared_ptr<pa::AutomationObject> object;
+    const char* member;
+    pa::Variant value;
+};
+
+TEST(ValidationClasses, EveryMemberOfTheDataClassesIsWrittenAndReadByName)
+{
+    pa::ClassRegistry registry;
+    registerValidationClasses(registry);
+    const auto finding = registry.CreateObject("tarvovalidation.clsError");
+    const auto item = std::make_shared<clsTARVOVar>();
+    const auto header = std::make_shared<clsHeaderTrailer>();
+    const pa::Variant text = "20A";
+    const pa::Variant number = std::int32_t{7};
+    const std::vector<DataMember> members{
+        {finding, "errororder", number}, {finding, "errorstring", text}, {finding, "errortype", text},
+        {item, "location", text},        {item, "form_desc", text},      {item, "range", text},
+        {item, "TARVOpict", text},       {item, "fld_type", text},       {item, "status_x", text},
+        {item, "status_adm", text},      {item, "skipme", text},         {item, "checklistcnt", number},
+        {item, "fieldname", text},       {item, "edittype", number},     {item, "PCFile", text},
+        {item, "data", text},            {item, "StartPos", number},     {item, "length", number},
+        {item, "ExportOrder", number},   {item, "EndPos", number},       {header, "location", text},
+        {header, "form_desc", text},     {header, "TARVOlen", number},   {header, "range", text},
+        {header, "TARVOpict", text},     {header, "fld_type", text},     {header, "start_pos", number},
+    };
+    for (const DataMember& m : members) {
+        SCOPED_TRACE(m.member);
+        EXPECT_NO_THROW(pa::PutProperty(*m.object, m.member, m.value));
+        EXPECT_EQ(pa::GetProperty(*m.object, m.member), m.value);
+    }
+}
+
 TEST(ValidationClasses, RegisteredByTheirIdentifiers)
 {
     pa::ClassRegistry registry;
