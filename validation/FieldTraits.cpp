@@ -51,7 +51,8 @@ FieldTraits traitsOf(const clsTARVOVar& item)
 std::uint64_t FieldTraits::packed(std::string_view item) noexcept
 {
     std::uint64_t value = 0;
-    std::memcpy(&value, item.data(), item.size());
+    if (!item.empty())
+        std::memcpy(&value, item.data(), item.size());
     // Items of different lengths never match: the length goes into the top byte.
     return value | (static_cast<std::uint64_t>(item.size()) << 56);
 }
