@@ -1,5 +1,6 @@
 #include "shell/EmpInfo.h"
 
+#include "shell/LogonText.h"
 #include "shell/PasswordHash.h"
 #include "shell/ShellState.h"
 #include "shell/WindowSupport.h"
@@ -11,6 +12,7 @@
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
+#include "platform/ui/Beep.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -22,7 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
+#include <QValidator>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -43,6 +45,24 @@ constexpr const char* AdministratorsOnlyMessage = "Only a systems administrator 
 // The rights in the order of the option buttons.
 constexpr std::array<const char*, 4> RightCodes = {"D;", "A;", "S;", "V;"};
 constexpr int SystemsAdministrator = 2;
+
+// Text in the form a user id or password holds, as the key filter leaves it: what is pasted
+// must already be in that form.
+class LogonTextValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& input, int&) const override
+    {
+        for (const uint c : input.toUcs4()) {
+            const std::optional<char> held = logonCharacter(c);
+            if (!held || static_cast<uint>(*held) != c) {
+                return Invalid;
+            }
+        }
+        return Acceptable;
+    }
+};
 
 // The grid, which tells when the keyboard moves it to another row.
 class EmployeeGrid : public QTableWidget {
@@ -223,14 +243,16 @@ EmpInfo::EmpInfo(QWidget* parent)
     const struct {
         QLineEdit* field;
         int limit;
-    } limits[] = {{logname, 8}, {password, 8}, {txttitle, 20}, {firstname, 12}, {middleinit, 1}, {lastname, 18}};
+    } limits[] = {{logname, static_cast<int>(LogonTextMaxLength)},
+                  {password, static_cast<int>(LogonTextMaxLength)},
+                  {txttitle, 20}, {firstname, 12}, {middleinit, 1}, {lastname, 18}};
     for (const auto& entry : limits) {
         entry.field->setMaxLength(entry.limit);
     }
     password->setEchoMode(QLineEdit::Password);
     // Pasted text meets the same rule as typed keys.
     for (QLineEdit* field : {logname, password}) {
-        field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Z0-9]*")), field));
+        field->setValidator(new LogonTextValidator(field));
     }
 
     connect(chkmultlogin, &QCheckBox::clicked, this, [this] { speakFocusPrompt(chkmultlogin); });
@@ -769,21 +791,26 @@ std::string EmpInfo::DescribeSelectedRow() const
 
 bool EmpInfo::FilterIdKey(QLineEdit& field, const QKeyEvent& key)
 {
-    const QString typed = key.text();
+    const QList<uint> typed = key.text().toUcs4();
     if (typed.size() != 1 || key.modifiers().testFlag(Qt::ControlModifier)) {
         return false;
     }
-    const char16_t c = typed.front().unicode();
+    const char32_t c = typed.front();
     // Keys that are not characters (Tab, Enter, Escape, Delete, backspace) pass.
-    if (c < u' ' || c == 0x7f) {
+    if (c < U' ' || c == 0x7f) {
         return false;
     }
-    if (c >= u'a' && c <= u'z') {
-        field.insert(typed.toUpper());
+    const std::optional<char> held = logonCharacter(c);
+    if (!held) {
+        // Heard, since the password field shows nothing of a key it drops.
+        platform::ui::beep();
         return true;
     }
-    const bool passes = (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
-    return !passes;
+    if (static_cast<char32_t>(*held) != c) {
+        field.insert(QString(QChar::fromLatin1(*held)));
+        return true;
+    }
+    return false;
 }
 
 std::string EmpInfo::chosenRight() const

@@ -65,7 +65,8 @@ protected:
 
 private:
     void Form_Load();
-    // Lower-case letters typed become capitals; only letters, digits and backspace pass.
+    // Lower-case letters typed become capitals; only letters, digits and backspace pass, and a
+    // dropped key beeps.
     bool FilterIdKey(QLineEdit& field, const QKeyEvent& key);
     void Delete_Click();
     void Reset_Click();

@@ -10,6 +10,11 @@
 
 namespace shell {
 
+QPixmap productPicture()
+{
+    return QPixmap(QStringLiteral(":/pictures/quillet-logo.png"));
+}
+
 QString captionText(int id, const char* designed)
 {
     return QString::fromStdString(resources::loadStringOr(id, designed));

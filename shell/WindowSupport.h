@@ -1,8 +1,10 @@
 #pragma once
 
 // Small routines the administration windows share: captions from the string table, control
-// names, the key preview and its speech help key, and texts as the spoken prompts build them.
+// names, the key preview and its speech help key, texts as the spoken prompts build them, and the
+// product's title and picture.
 
+#include <QPixmap>
 #include <QString>
 
 #include <initializer_list>
@@ -13,6 +15,13 @@ class QObject;
 class QWidget;
 
 namespace shell {
+
+// The product's title: the heading of the login window and the about box, and the about box's
+// window title.
+inline constexpr const char* ProductTitle = "Tarvo Quillet";
+
+// The product's picture, its mark with its name, built into the program.
+QPixmap productPicture();
 
 // The numbered text, or the designed caption when the table has none.
 QString captionText(int id, const char* designed);

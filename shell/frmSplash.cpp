@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -58,7 +57,7 @@ QLineEdit* readOnlyField(QWidget* parent)
 frmSplash::frmSplash(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint)
     , Picture1(new QLabel(this))
-    , Label1(new QLabel(QStringLiteral("Tarvo Quillet"), this))
+    , Label1(new QLabel(QString::fromLatin1(ProductTitle), this))
     , picSplash2(new QFrame(this))
     , timetext(readOnlyField(picSplash2))
     , whoami(readOnlyField(picSplash2))
@@ -70,6 +69,8 @@ frmSplash::frmSplash(QWidget* parent)
     , dictionary_(std::make_unique<dao::Database>())
 {
     setObjectName(QStringLiteral("frmSplash"));
+    // Without a title of its own the window system would show the program's file name.
+    setWindowTitle(QString::fromLatin1(ProductTitle));
     const struct {
         int index;
         const char* caption;
@@ -92,12 +93,14 @@ frmSplash::frmSplash(QWidget* parent)
     tmrSplash->setObjectName(QStringLiteral("tmrSplash"));
     tmrSplash->setInterval(1000);
 
-    Picture1->setPixmap(style()->standardIcon(QStyle::SP_DesktopIcon).pixmap(64, 64));
+    Picture1->setPixmap(productPicture());
     QFont title(QStringLiteral("Times New Roman"));
     title.setPointSizeF(Label1->font().pointSizeF() * 2);
     title.setBold(true);
     Label1->setFont(title);
     picSplash2->setFrameShape(QFrame::StyledPanel);
+    // In line with the read-only fields, whose text stands 2 pixels inside them.
+    Mh3dLabel8->setIndent(2);
 
     auto* fields = new QGridLayout(picSplash2);
     const struct {

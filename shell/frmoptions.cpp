@@ -11,11 +11,11 @@
 #include "shell/shareable.h"
 
 #include "platform/dao/Database.h"
+#include "platform/ui/FileDialog.h"
 #include "platform/win/Folders.h"
 
 #include <QCheckBox>
 #include <QEvent>
-#include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -26,6 +26,8 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace shell {
 
@@ -572,23 +574,24 @@ void frmoptions::browseFolder(QLineEdit& field, const std::string& defaultFolder
 void frmoptions::cmdSelectAdobeDir_Click()
 {
     try {
+        // The reader is a program of this system, kept in the application folder: the dialog
+        // lists programs, by their right to run rather than by a name ending.
+        platform::ui::OpenFileRequest CMDialog1;
+        CMDialog1.programsOnly = true;
+        CMDialog1.folder = QualifyPath(shellState().AppPath);
+        const std::string stored = trimBlanks(shellState().MySession->AcrobatPathFilename);
         std::string fileName;
-        const std::string startFolder = split_path(shellState().MySession->AcrobatPathFilename, fileName);
-        QFileDialog CMDialog1(this);
-        CMDialog1.setObjectName(QStringLiteral("CMDialog1"));
-        CMDialog1.setOption(QFileDialog::DontUseNativeDialog);
-        CMDialog1.setFileMode(QFileDialog::ExistingFile);
-        CMDialog1.setAcceptMode(QFileDialog::AcceptOpen);
-        CMDialog1.setDirectory(toQt(startFolder));
-        // The reader programs of this system have no ".exe", so all files are offered too.
-        CMDialog1.setNameFilters({QStringLiteral("EXE files (*.exe)"), QStringLiteral("All Files (*)")});
-        CMDialog1.selectFile(QStringLiteral("*.exe"));
-        if (CMDialog1.exec() != QDialog::Accepted || CMDialog1.selectedFiles().isEmpty()) {
+        const std::string storedFolder = split_path(stored, fileName);
+        if (!stored.empty() && !storedFolder.empty() && DirExists(storedFolder)) {
+            CMDialog1.folder = storedFolder;
+            CMDialog1.fileName = fileName == "nofile" ? std::string() : fileName;
+        }
+        const std::optional<std::string> chosen = platform::ui::openFile(this, CMDialog1);
+        if (!chosen) {
             return;
         }
-        const std::string chosen = toStd(CMDialog1.selectedFiles().front());
-        txtAdobeFile->setText(toQt(chosen));
-        const std::string folder = split_path(chosen, fileName);
+        txtAdobeFile->setText(toQt(*chosen));
+        const std::string folder = split_path(*chosen, fileName);
         if (!folder.empty() && !DirExists(folder)) {
             VelMsg("Path " + folder + " not found.", vbCritical, "");
         }

@@ -28,7 +28,7 @@ pickmodule::pickmodule(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::WindowMinimizeButtonHint | Qt::CustomizeWindowHint)
     , Picture1(new QLabel(this))
-    , Label1(new QLabel(QStringLiteral("Tarvo Quillet"), this))
+    , Label1(new QLabel(QString::fromLatin1(ProductTitle), this))
     , lblVersion(new QLabel(this))
     , Frame3D1(new QFrame(this))
     , lblUserName(new QLabel(Frame3D1))
@@ -57,8 +57,7 @@ pickmodule::pickmodule(QWidget* parent)
     title.setBold(true);
     Label1->setFont(title);
     lblVersion->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Picture1->setFixedSize(48, 48);
-    Picture1->setFrameShape(QFrame::Panel);
+    Picture1->setPixmap(productPicture());
     Frame3D1->setFrameShape(QFrame::StyledPanel);
     Frame3D1->setFrameShadow(QFrame::Raised);
     txtPassword->setEchoMode(QLineEdit::Password);

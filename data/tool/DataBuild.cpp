@@ -4,10 +4,12 @@
 #include "data/tool/DatabaseWriter.h"
 #include "data/tool/Validation.h"
 
+#include "shell/LogonText.h"
 #include "shell/PasswordHash.h"
 
 #include <fstream>
 #include <map>
+#include <optional>
 #include <system_error>
 
 namespace databuild {
@@ -258,17 +260,15 @@ void buildApplicationFiles(const Module& module, const std::filesystem::path& ap
 
 std::string checkedUserId(std::string_view typed)
 {
-    const std::string id = toUpper(trim(typed));
-    if (id.empty() || id.size() > 8 || id.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789") != std::string::npos)
+    const std::optional<std::string> id = shell::logonText(typed);
+    if (!id)
         throw DataError("a user id is 1 to 8 letters and digits");
-    return id;
+    return *id;
 }
 
 void checkPassword(std::string_view typed)
 {
-    const std::string password = trim(typed);
-    if (password.empty() || password.size() > 8 ||
-        password.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789") != std::string::npos)
+    if (!shell::logonText(typed))
         throw DataError("a password is 1 to 8 letters and digits");
 }
 

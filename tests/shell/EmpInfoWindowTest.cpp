@@ -5,6 +5,8 @@
 #include "shell/cases.h"
 #include "shell/tracking.h"
 
+#include "platform/ui/Beep.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -154,6 +156,41 @@ TEST_F(EmpInfoWindowTest, AddingAUserStoresTheHashAndTracksIt)
     row.Close();
     store.Close();
     EXPECT_EQ(trackedEvents("CLERK7"), std::vector<std::string>{"25/1 ADMIN null"});
+}
+
+TEST_F(EmpInfoWindowTest, AKeyTheIdAndPasswordFieldsDropIsRefusedWithABeep)
+{
+    platform::ui::BeepRecorder beeps;
+    boxes.answer(Answer::Yes);
+    maintain([&beeps](QDialog& window) {
+        press(window, 0);
+        const struct {
+            Qt::Key key;
+            const char* text;
+            const char* shown;
+            int beeps;
+        } keys[] = {
+            {Qt::Key_A, "a", "A", 0},         {Qt::Key_Space, " ", "A", 1},       {Qt::Key_B, "B", "AB", 0},
+            {Qt::Key_Minus, "-", "AB", 1},    {Qt::Key_7, "7", "AB7", 0},         {Qt::Key_Eacute, "\u00e9", "AB7", 1},
+            {Qt::Key_Period, ".", "AB7", 1},  {Qt::Key_Tab, "\t", "AB7", 0},       {Qt::Key_Backspace, "\b", "AB", 0},
+            {Qt::Key_C, "c", "ABC", 0},
+        };
+        for (const char* name : {"logname", "password"}) {
+            auto* edit = control<QLineEdit>(window, name);
+            for (const auto& k : keys) {
+                edit->setFocus();
+                beeps.clear();
+                QTest::sendKeyEvent(QTest::Click, edit, k.key, QString::fromUtf8(k.text), Qt::NoModifier);
+                EXPECT_EQ(edit->text(), QString::fromLatin1(k.shown)) << name << " after " << k.text;
+                EXPECT_EQ(beeps.count(), k.beeps) << name << " after " << k.text;
+            }
+        }
+        chooseRight(window, 0);
+        press(window, 3);
+        press(window, 1);
+    });
+    // What was typed, without the dropped keys, is the password that logs on.
+    EXPECT_TRUE(verifyPassword("ABC", userColumn("ABC", "password")));
 }
 
 TEST_F(EmpInfoWindowTest, ADuplicateUserIdIsRefusedAndNothingIsWritten)

@@ -1,6 +1,7 @@
 #include "KeshFixture.h"
 
 #include "shell/Settings.h"
+#include "shell/WindowSupport.h"
 #include "shell/basBrenlow.h"
 #include "shell/cases.h"
 #include "shell/pickmodule.h"
@@ -63,6 +64,16 @@ TEST_F(LoginWindowTest, ShowsItsCaptions)
     EXPECT_EQ(control<QLabel>(login(), "Label1")->text(), QStringLiteral("Tarvo Quillet"));
     EXPECT_EQ(passwordBox()->echoMode(), QLineEdit::Password);
     EXPECT_FALSE(control<QCheckBox>(login(), "chkspeak")->isHidden());
+}
+
+TEST_F(LoginWindowTest, ShowsTheProductPictureBesideTheTitle)
+{
+    const auto* picture = control<QLabel>(login(), "Picture1");
+    EXPECT_FALSE(picture->pixmap().isNull());
+    EXPECT_EQ(picture->pixmap().toImage(), productPicture().toImage());
+    EXPECT_TRUE(picture->contentsRect().contains(QRect(QPoint(), picture->pixmap().size())))
+        << "the whole picture is shown";
+    EXPECT_FALSE(picture->geometry().intersects(control<QLabel>(login(), "Label1")->geometry()));
 }
 
 TEST_F(LoginWindowTest, EnterInThePasswordBoxLogsOnAndOpensTheMainWindow)

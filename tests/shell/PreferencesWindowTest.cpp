@@ -5,11 +5,11 @@
 #include "shell/basspeak.h"
 #include "shell/frmoptions.h"
 
+#include "platform/ui/FileDialog.h"
 #include "platform/win/Profile.h"
 
 #include <QCheckBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -440,26 +440,45 @@ TEST_F(PreferencesWindowTest, BrowseButtonsPutTheChosenFolderIntoTheirFields)
         click(window, "cmdSelectExportDir");
         EXPECT_EQ(text(window, "txtExportPath").toStdString(), folder() + "exports/");
 
-        chooseTab(window, 3);
-        whenShown([this](QDialog& dialog) {
-            auto* files = qobject_cast<QFileDialog*>(&dialog);
-            ASSERT_NE(files, nullptr);
-            EXPECT_EQ(files->objectName(), QStringLiteral("CMDialog1"));
-            auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            ASSERT_NE(name, nullptr);
-            name->setFocus();
-            QTest::keyClicks(name, QString::fromStdString(reader()));
-            QTest::keyClick(name, Qt::Key_Return);
-        });
-        click(window, "cmdSelectAdobeDir");
-        EXPECT_EQ(text(window, "txtAdobeFile").toStdString(), reader());
-        whenShown([](QDialog& dialog) { dialog.reject(); });
-        click(window, "cmdSelectAdobeDir");
-        EXPECT_EQ(text(window, "txtAdobeFile").toStdString(), reader());
         click(window, "cmdOptions(0)");
     });
     EXPECT_EQ(ini("EXPORTPATH"), folder() + "exports/");
-    EXPECT_EQ(ini("ACROPATH"), reader());
+}
+
+TEST_F(PreferencesWindowTest, TheReaderBrowseButtonPicksAProgramFromTheStoredPathOrTheApplicationFolder)
+{
+    const struct {
+        const char* what;
+        std::string stored;
+        std::string folder;
+        std::string fileName;
+    } cases[] = {
+        {"no reader stored", "", appFolder(), ""},
+        {"a stored reader", reader(), folder() + "reader/", PdfReaderProgramName},
+        {"a stored reader whose folder is gone", folder() + "gone/" + PdfReaderProgramName, appFolder(), ""},
+    };
+    for (const auto& c : cases) {
+        writeIni("[KESH]\nACROPATH=" + c.stored + "\nCOMPRESSION=NONE\nSAPI=NO\n");
+        platform::ui::FileDialogResponder files;
+        files.choose(reader()).cancel();
+        preferences([&](QDialog& window) {
+            chooseTab(window, 3);
+            click(window, "cmdSelectAdobeDir");
+            EXPECT_EQ(text(window, "txtAdobeFile").toStdString(), reader()) << c.what;
+            // Cancel leaves the field as it is.
+            click(window, "cmdSelectAdobeDir");
+            EXPECT_EQ(text(window, "txtAdobeFile").toStdString(), reader()) << c.what;
+            click(window, "cmdOptions(0)");
+        });
+        ASSERT_EQ(files.shown().size(), 2u) << c.what;
+        const platform::ui::OpenFileRequest& asked = files.shown()[0];
+        EXPECT_EQ(asked.folder, c.folder) << c.what;
+        EXPECT_EQ(asked.fileName, c.fileName) << c.what;
+        EXPECT_TRUE(asked.programsOnly) << c.what;
+        EXPECT_TRUE(asked.nameFilters.empty()) << c.what << ": no \"*.exe\" filter";
+        EXPECT_EQ(ini("ACROPATH"), reader()) << c.what;
+    }
+    EXPECT_EQ(shownTexts(), std::vector<std::string>());
 }
 
 TEST_F(PreferencesWindowTest, InSpeechModeTheWindowIsArrangedAndSpeaks)

@@ -2,6 +2,7 @@
 
 #include "shell/basspeak.h"
 #include "shell/cases.h"
+#include "shell/WindowSupport.h"
 #include "shell/frmSplash.h"
 
 #include <QAction>
@@ -55,6 +56,22 @@ TEST_F(SplashWindowTest, ShowsUserTimeAndBothVersionsUnderTheirCaptions)
         EXPECT_FALSE(box.isVisible());
     });
     EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(SplashWindowTest, IsTitledWithTheProductAndShowsItsPicture)
+{
+    showAboutBox(shellState().DictionaryDb, [](QDialog& box) {
+        EXPECT_EQ(box.windowTitle(), QStringLiteral("Tarvo Quillet"));
+        const QFont heading = control<QLabel>(box, "Label1")->font();
+        EXPECT_EQ(heading.family(), QStringLiteral("Times New Roman"));
+        EXPECT_TRUE(heading.bold());
+        const auto* picture = control<QLabel>(box, "Picture1");
+        EXPECT_FALSE(picture->pixmap().isNull());
+        EXPECT_EQ(picture->pixmap().toImage(), productPicture().toImage());
+        EXPECT_TRUE(picture->contentsRect().contains(QRect(QPoint(), picture->pixmap().size())))
+            << "the whole picture is shown";
+        box.accept();
+    });
 }
 
 TEST_F(SplashWindowTest, TheDictionaryVersionIsEmptyWhenItCannotBeRead)

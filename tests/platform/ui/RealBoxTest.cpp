@@ -1,8 +1,15 @@
+#include "platform/ui/FileDialog.h"
 #include "platform/ui/MessageBox.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -106,6 +113,58 @@ TEST_F(RealBoxTest, TheInputBoxGivesNothingOnCancel)
 {
     whenShown<QInputDialog>([](QInputDialog& dialog) { dialog.reject(); });
     EXPECT_EQ(pu::inputBox("Archive name:", "Archive"), std::nullopt);
+}
+
+TEST_F(RealBoxTest, TheFileDialogOfProgramsListsFoldersAndProgramsAndReturnsThePickedOne)
+{
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("tools")));
+    for (const char* name : {"reader", "notes.txt"}) {
+        QFile file(folder.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QString reader = folder.filePath(QStringLiteral("reader"));
+    QFile(reader).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    whenShown<QFileDialog>([&folder](QFileDialog& dialog) {
+        EXPECT_EQ(QDir(dialog.directory()).canonicalPath(), QDir(folder.path()).canonicalPath());
+        EXPECT_EQ(dialog.nameFilters(), QStringList{QStringLiteral("All Files (*)")}) << "no filter by name";
+        auto* view = dialog.findChild<QAbstractItemView*>(QStringLiteral("listView"));
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (view == nullptr || name == nullptr) {
+            ADD_FAILURE() << "the dialog's list or file name is missing";
+            dialog.reject();
+            return;
+        }
+        const auto listed = [view] {
+            QStringList names;
+            for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row) {
+                names << view->model()->index(row, 0, view->rootIndex()).data().toString();
+            }
+            names.sort();
+            return names;
+        };
+        // The folder is read in the background.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return listed().size() >= 2; }, 5000));
+        EXPECT_EQ(listed(), (QStringList{QStringLiteral("reader"), QStringLiteral("tools")}));
+        EXPECT_EQ(name->text(), QStringLiteral("reader"));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    pu::OpenFileRequest request;
+    request.folder = folder.path().toStdString() + "/";
+    request.fileName = "reader";
+    request.programsOnly = true;
+    EXPECT_EQ(pu::openFile(nullptr, request), std::optional<std::string>(reader.toStdString()));
+}
+
+TEST_F(RealBoxTest, TheFileDialogGivesNothingOnCancel)
+{
+    whenShown<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
+    pu::OpenFileRequest request;
+    request.folder = QDir::tempPath().toStdString();
+    request.nameFilters = {"Text files (*.txt)"};
+    EXPECT_EQ(pu::openFile(nullptr, request), std::nullopt);
 }
 
 } // namespace
