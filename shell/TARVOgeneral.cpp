@@ -13,6 +13,7 @@
 #include "dictionary/desgeneral.h"
 #include "platform/clock/Clock.h"
 #include "platform/dao/DaoError.h"
+#include "platform/dao/Definitions.h"
 #include "platform/dao/Recordset.h"
 #include "platform/win/Folders.h"
 #include "resources/StringTable.h"
@@ -50,6 +51,18 @@ void closeQuietly(dao::Database& database, const char* location)
             report_error("Sub", location, static_cast<std::int32_t>(error.number()), error.description());
         }
     }
+}
+
+// A value for a text column, cut to the column's size: what a workstation's settings hold is
+// not bounded, and a longer value would not be stored at all.
+std::string fittedToColumn(const dao::TableDef& table, const std::string& column, const std::string& value)
+{
+    for (const dao::FieldDef& field : table.fields) {
+        if (toUpperAscii(field.name) == toUpperAscii(column) && field.type == dao::FieldType::Text) {
+            return dao::fitToWidth(value, field.size);
+        }
+    }
+    return value;
 }
 
 // A folder named in FILES.MDB: relative ones are relative to the application folder.
@@ -251,8 +264,11 @@ bool update_employee(const std::string& userId, bool logOn, const std::string* n
             // Setting the mark is one statement: it fails when another workstation holds it.
             std::string sql = "UPDATE employee SET ison = '*', tag = ?, location = ?, phone = ?, logintime = ?, "
                               "logouttime = ''";
-            dao::Params params{dao::Variant(tag), dao::Variant(state.MySession->LocationName),
-                               dao::Variant(state.MySession->LocationPhone), dao::Variant(timeOfDay())};
+            const dao::TableDef employee = db.TableDefs("employee");
+            dao::Params params{dao::Variant(tag),
+                               dao::Variant(fittedToColumn(employee, "location", state.MySession->LocationName)),
+                               dao::Variant(fittedToColumn(employee, "phone", state.MySession->LocationPhone)),
+                               dao::Variant(timeOfDay())};
             if (newPasswordHash != nullptr) {
                 sql += ", password = ?";
                 params.emplace_back(*newPasswordHash);

@@ -22,47 +22,6 @@ dao::FieldType fieldType(ColumnType type)
     return dao::FieldType::Text;
 }
 
-const ColumnSpec* counterOf(const TableSpec& spec)
-{
-    for (const ColumnSpec& c : spec.columns) {
-        if (c.type == ColumnType::Counter)
-            return &c;
-    }
-    return nullptr;
-}
-
-// The column as SQL, declared the way the database layer declares its own, so that it reads
-// the definition back alike.
-std::string columnSql(const dao::FieldDef& field)
-{
-    std::string type;
-    switch (field.type) {
-    case dao::FieldType::Text: type = "VARCHAR(" + std::to_string(field.size) + ")"; break;
-    case dao::FieldType::Memo: type = "LONGTEXT"; break;
-    case dao::FieldType::Integer: type = "SMALLINT"; break;
-    case dao::FieldType::Long: type = "INT"; break;
-    case dao::FieldType::Boolean: type = "BOOLEAN"; break;
-    case dao::FieldType::Double: type = "DOUBLE"; break;
-    default: type = "BLOB"; break;
-    }
-    std::string sql = dao::quoteName(field.name) + " " + type;
-    if (field.required)
-        sql += " NOT NULL";
-    if (const auto* number = field.defaultValue.integer())
-        sql += " DEFAULT " + std::to_string(*number);
-    else if (const auto* flag = field.defaultValue.boolean())
-        sql += *flag ? " DEFAULT -1" : " DEFAULT 0";
-    else if (const auto* text = field.defaultValue.text()) {
-        std::string quoted;
-        for (const char c : *text)
-            quoted += c == '\'' ? std::string("''") : std::string(1, c);
-        sql += " DEFAULT '" + quoted + "'";
-    }
-    if (field.type == dao::FieldType::Text || field.type == dao::FieldType::Memo)
-        sql += " COLLATE NOCASE";
-    return sql;
-}
-
 } // namespace
 
 dao::Variant cellValue(const ColumnSpec& column, const Cell& cell)
@@ -91,6 +50,7 @@ dao::TableDef tableDef(const TableSpec& spec)
         field.type = fieldType(c.type);
         field.size = c.type == ColumnType::Text ? c.size : 0;
         field.required = c.required;
+        field.autoIncrement = c.type == ColumnType::Counter;
         if (c.defaultValue)
             field.defaultValue = cellValue(c, c.defaultValue);
         def.fields.push_back(field);
@@ -113,35 +73,7 @@ dao::TableDef tableDef(const TableSpec& spec)
 
 void createTable(dao::Database& db, const TableSpec& spec)
 {
-    const dao::TableDef def = tableDef(spec);
-    const ColumnSpec* counter = counterOf(spec);
-    if (!counter) {
-        db.CreateTable(def);
-        return;
-    }
-    // The database layer has no self-numbering field: the counter becomes the table's row number,
-    // which the database assigns to a row added without one.
-    std::string primaryName = std::string(dao::primaryKeyName);
-    for (const dao::IndexDef& index : def.indexes) {
-        if (index.primary)
-            primaryName = index.name;
-    }
-    std::string sql = "CREATE TABLE " + dao::quoteName(def.name) + " (";
-    for (std::size_t i = 0; i < def.fields.size(); ++i) {
-        if (i > 0)
-            sql += ", ";
-        if (equalsNoCase(def.fields[i].name, counter->name))
-            sql += dao::quoteName(counter->name) + " INTEGER CONSTRAINT " + dao::quoteName(primaryName) +
-                   " PRIMARY KEY AUTOINCREMENT";
-        else
-            sql += columnSql(def.fields[i]);
-    }
-    sql += ")";
-    db.Execute(sql);
-    for (const dao::IndexDef& index : def.indexes) {
-        if (!index.primary)
-            db.CreateIndex(def.name, index);
-    }
+    db.CreateTable(tableDef(spec));
 }
 
 void insertRows(dao::Database& db, const TableSpec& spec, const TextTable& rows, const ComputedValue& computed)

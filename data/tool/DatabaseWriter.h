@@ -18,8 +18,8 @@ platform::dao::TableDef tableDef(const TableSpec& spec);
 // The value of a text cell in a column of the given type; Null stays Null.
 platform::dao::Variant cellValue(const ColumnSpec& column, const Cell& cell);
 
-// Creates the table with its indexes. A table with a COUNTER column gets that column as its
-// row number, assigned by the database when a row is added without one.
+// Creates the table with its indexes. A COUNTER column numbers itself: the database assigns it to
+// a row added without one. Text columns hold at most their size.
 void createTable(platform::dao::Database& db, const TableSpec& spec);
 
 // A value the build computes for a column that the text does not hold.

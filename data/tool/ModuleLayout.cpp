@@ -2,6 +2,8 @@
 
 #include "data/tool/DataError.h"
 
+#include "platform/dao/Definitions.h"
+
 #include <algorithm>
 #include <charconv>
 #include <map>
@@ -429,6 +431,40 @@ std::vector<RecordField> recordLayout(const DatabaseText& dictionary, std::strin
         column += f.length;
     }
     return fields;
+}
+
+TableSpec storageTableSpec(const StorageTable& table)
+{
+    TableSpec spec;
+    spec.name = table.name;
+    IndexSpec key;
+    key.name = table.kind == TableKind::Main ? "QID" : std::string(platform::dao::primaryKeyName);
+    key.primary = key.unique = true;
+    for (std::size_t i = 0; i < table.columns.size(); ++i) {
+        ColumnSpec column;
+        column.name = table.columns[i].name;
+        column.type = ColumnType::Text;
+        column.size = std::max(1, table.columns[i].length);
+        spec.columns.push_back(column);
+    }
+    // The case key: QID and REABSTRA (and MULTCNT for a list table), which makes creating a case
+    // idempotent: a second creator meets the key.
+    std::vector<std::string> keyNames = {"QID", "REABSTRA"};
+    if (table.kind == TableKind::List || table.kind == TableKind::DeriveList)
+        keyNames.emplace_back("MULTCNT");
+    for (const std::string& name : keyNames) {
+        for (ColumnSpec& column : spec.columns) {
+            if (equalsNoCase(column.name, name)) {
+                column.required = true;
+                key.columns.push_back(column.name);
+            }
+        }
+    }
+    if (key.columns.size() != keyNames.size())
+        throw DataError("storage table " + table.name + " lacks its key columns " + keyNames.front() + ", " +
+                        keyNames[1]);
+    spec.indexes.push_back(key);
+    return spec;
 }
 
 } // namespace databuild

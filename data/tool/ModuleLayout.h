@@ -84,6 +84,10 @@ int tableSizeOf(const DatabaseText& dictionary);
 // The load order and the storage split of the module's variables, as the engine makes them.
 ModuleLayout computeModuleLayout(const DatabaseText& dictionary, std::string_view moduleId);
 
+// A storage table as the data store declares it: one text column per variable, as long as its
+// fieldlen, and the case key (QID, REABSTRA, and MULTCNT for a list table) as the primary index.
+TableSpec storageTableSpec(const StorageTable& table);
+
 // The compiled columns of every MASTER row that is a variable, keyed by field name in upper case.
 std::vector<std::pair<std::string, CompiledVariable>> compileVariables(const DatabaseText& dictionary,
                                                                        const ModuleLayout& layout);

@@ -3,6 +3,7 @@
 #include "data/tool/DataError.h"
 #include "data/tool/Text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <sstream>
@@ -151,6 +152,19 @@ DatabaseSpec DatabaseSpec::read(const std::filesystem::path& file)
     }
     if (spec.fileName.empty())
         throw DataError(file, 0, "names no database file");
+    // The database numbers a COUNTER column as its table's key.
+    for (const TableSpec& table : spec.tables) {
+        for (const ColumnSpec& column : table.columns) {
+            if (column.type != ColumnType::Counter)
+                continue;
+            const bool isKey = std::any_of(table.indexes.begin(), table.indexes.end(), [&](const IndexSpec& index) {
+                return index.primary && index.columns.size() == 1 && equalsNoCase(index.columns.front(), column.name);
+            });
+            if (!isKey || column.defaultValue)
+                throw DataError(file, 0, "COUNTER column " + column.name + " of " + table.name +
+                                             " must be its table's one-column primary index, without a default");
+        }
+    }
     return spec;
 }
 

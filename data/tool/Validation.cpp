@@ -149,6 +149,41 @@ void checkAssessmentLayout(const ModuleText& module, const ModuleLayout& layout,
     }
 }
 
+// Each storage column holds what fills it whole: the record items stored in it (a check list's
+// entries together) and its variable's box in data entry (fieldlen).
+void checkColumnWidths(const ModuleText& module, const ModuleLayout& layout, Problems& problems)
+{
+    struct Filler {
+        int width = 0;
+        std::vector<std::string> locations;
+    };
+    std::map<std::string, Filler, NoCaseLess> items;
+    for (const RecordField& f : recordLayout(module.dictionary, "KESH_d100")) {
+        Filler& item = items[trim(f.fieldname)];
+        item.width += f.length;
+        item.locations.push_back(trim(f.location));
+    }
+    for (const StorageTable& table : layout.tables) {
+        for (const ColumnSpec& column : storageTableSpec(table).columns) {
+            const auto narrower = [&](int width, const std::string& what) {
+                if (column.size < width)
+                    problems.add(table.name + ": column " + column.name + " is " + std::to_string(column.size) +
+                                 " characters wide, narrower than " + what + " (" + std::to_string(width) +
+                                 " characters)");
+            };
+            if (const auto found = items.find(column.name); found != items.end()) {
+                const Filler& item = found->second;
+                std::string what = item.locations.size() == 1 ? "the record item" : "the record items";
+                for (std::size_t i = 0; i < item.locations.size(); ++i)
+                    what += (i ? ", " : " ") + item.locations[i];
+                narrower(item.width, what);
+            }
+            if (const Variable* v = layout.variable(column.name))
+                narrower(v->length, "the data-entry box of " + v->fieldname);
+        }
+    }
+}
+
 void checkHeaderTrailer(const ModuleText& module, Problems& problems)
 {
     const std::vector<RecordField> header = recordLayout(module.dictionary, "KESH_h100");
@@ -369,6 +404,7 @@ std::vector<std::string> validateModule(const ModuleText& module, const ModuleLa
 {
     Problems problems;
     checkAssessmentLayout(module, layout, problems);
+    checkColumnWidths(module, layout, problems);
     checkHeaderTrailer(module, problems);
     checkScreens(module, layout, problems);
     checkCaseStatus(module, problems);

@@ -2,7 +2,8 @@
 
 // The checks the build makes before it writes anything: what the system requires of the module's
 // data (record widths and fixed columns, unique locations, closed check lists, every variable of
-// the record in the main table, screens, the case-status rule, tracking, registry).
+// the record in the main table, storage columns as wide as what fills them, screens, the
+// case-status rule, tracking, registry).
 
 #include "data/tool/ModuleLayout.h"
 #include "data/tool/ModuleText.h"

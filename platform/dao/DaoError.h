@@ -48,6 +48,7 @@ inline constexpr long tableNotFound = 3078;     // no such table
 inline constexpr long invalidName = 3125;       // a name that breaks the safe-name rule
 inline constexpr long trailingCharacters = 3142; // more than one statement in one call
 inline constexpr long invalidBookmark = 3159;   // a bookmark of no record of this recordset
+inline constexpr long fieldTooSmall = 3163;     // a text longer than its Text field's size
 inline constexpr long recordDeleted = 3167;     // the row is gone (deleted here or by another user)
 inline constexpr long relatedRecordRequired = 3201; // FOREIGN KEY constraint
 inline constexpr long databaseExists = 3204;    // CreateDatabase over an existing file

@@ -11,6 +11,10 @@
 // CreateTable (their text fields are COLLATE NOCASE; a CREATE TABLE run through Execute gets what
 // its SQL says).
 //
+// A Text field made by CreateTable or AddField holds at most its size (textWidth): any write of a
+// longer value, by a recordset's Update or by a statement, raises errors::fieldTooSmall and
+// changes nothing. The database file itself keeps the rule, so every connection meets it.
+//
 // A Database is a handle: copies refer to the same open file, and recordsets keep it open after the
 // last handle is gone. Close closes it for every handle and recordset.
 //

@@ -31,6 +31,9 @@ struct FieldDef {
     int size = 0;             // characters for Text (0 means 255); fixed by the type otherwise
     bool required = false;    // NOT NULL
     Variant defaultValue;     // Null: no default. Numbers, booleans, dates and text only.
+    // The engine's self-numbering Long field: the database gives each added row the next number.
+    // Only as the one field of the table's primary key.
+    bool autoIncrement = false;
 };
 
 struct IndexField {
@@ -54,6 +57,13 @@ struct TableDef {
 
 // The name by which a table's primary key is always reachable, whatever it was declared as.
 inline constexpr std::string_view primaryKeyName = "PrimaryKey";
+
+// How much of a Text field's size a text takes: its characters (UTF-8), or its bytes when it holds a
+// NUL, which ends a text for the database's own count. A Text field holds at most its size; a
+// longer value raises errors::fieldTooSmall and is not stored.
+int textWidth(std::string_view text);
+// The longest start of the text, cut between characters, whose textWidth is at most width.
+std::string fitToWidth(std::string_view text, int width);
 
 // Safe names: 1 to 64 characters of letters, digits, "_", "$", "#", "-" and inner blanks.
 bool isSafeName(std::string_view name);

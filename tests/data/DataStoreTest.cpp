@@ -212,6 +212,70 @@ TEST(GeneratedFiles, TheDataStoreHasItsKeysAndDefaults)
     db.Close();
 }
 
+// A value that the field takes, for the required fields of a row added to test another one.
+dao::Variant fittingValue(const dao::FieldDef& field)
+{
+    switch (field.type) {
+    case dao::FieldType::Text:
+    case dao::FieldType::Memo: return dao::Variant("1");
+    case dao::FieldType::Boolean: return dao::Variant(false);
+    default: return dao::Variant(1);
+    }
+}
+
+TEST(GeneratedFiles, EveryTextColumnOfEveryFileRefusesATextLongerThanItsSize)
+{
+    const fs::path folder = datatest::scratchFolder("widths");
+    std::vector<fs::path> files;
+    for (const char* name : {"KESHDICT.MDB", "FILES.MDB", "EXPORT.MDB", "ICD9.MDB"})
+        files.push_back(datatest::appFolder() / name);
+    for (const char* name : {"KESH.MDB", "KESHTRACK.MDB", "KESHARCH.MDB"})
+        files.push_back(datatest::dataStoreFolder() / name);
+    int columns = 0;
+    for (const fs::path& original : files) {
+        fs::copy_file(original, folder / original.filename());
+        dao::Database db = dao::OpenDatabase(folder / original.filename());
+        for (const dao::TableDef& table : db.TableDefs()) {
+            if (table.system)
+                continue;
+            const std::string name = dao::quoteName(table.name);
+            const bool empty = db.OpenRecordset("SELECT 1 FROM " + name, dao::dbOpenSnapshot).EOF_();
+            for (const dao::FieldDef& field : table.fields) {
+                if (field.type != dao::FieldType::Text)
+                    continue;
+                ++columns;
+                const dao::Variant tooLong(std::string(static_cast<std::size_t>(field.size) + 1, 'x'));
+                // An existing row is changed, an empty table gets a row with its required fields.
+                std::string sql = "UPDATE " + name + " SET " + dao::quoteName(field.name) +
+                                  " = ? WHERE rowid = (SELECT min(rowid) FROM " + name + ")";
+                dao::Params params{tooLong};
+                if (empty) {
+                    std::string names = dao::quoteName(field.name);
+                    std::string marks = "?";
+                    for (const dao::FieldDef& other : table.fields) {
+                        if (other.required && &other != &field) {
+                            names += ", " + dao::quoteName(other.name);
+                            marks += ", ?";
+                            params.push_back(fittingValue(other));
+                        }
+                    }
+                    sql = "INSERT INTO " + name + " (" + names + ") VALUES (" + marks + ")";
+                }
+                try {
+                    db.Execute(sql, params, dao::dbFailOnError);
+                    ADD_FAILURE() << original.filename() << " " << table.name << "." << field.name << " took "
+                                  << field.size + 1 << " characters";
+                } catch (const dao::DaoError& e) {
+                    EXPECT_EQ(e.number(), dao::errors::fieldTooSmall)
+                        << original.filename() << " " << table.name << "." << field.name << ": " << e.what();
+                }
+            }
+        }
+        db.Close();
+    }
+    EXPECT_GT(columns, 500) << "every storage column and every declared one";
+}
+
 TEST(GeneratedFiles, ADataStoreIsNeverCreatedOverAnother)
 {
     const databuild::Module module = databuild::loadModule(QUILLET_DATA_SOURCE);

@@ -1,6 +1,7 @@
 // The checks the build makes of the module's data, on the real data and on copies of it with one
 // fault each, and the split of the variables over storage tables.
 
+#include "data/tool/DataBuild.h"
 #include "data/tool/DataError.h"
 #include "data/tool/ModuleLayout.h"
 #include "data/tool/ModuleText.h"
@@ -164,12 +165,34 @@ TEST(ModuleRules, EachFaultIsNamed)
          [](DataCopy& d) { d.replaceInFile("dictionary/SCREENS.tsv", "KESHORIG\t5\tfuncmod", "KESHORIG\t5\tfunctionmod"); },
          "functionmod must be lower case and at most 8 characters"},
         {"an event number missing", [](DataCopy& d) { d.setCell("EVENTS", "ID", "28", "ID", "29"); }, "no event 28"},
+        {"a column narrower than its record item",
+         [](DataCopy& d) { d.setCell("MASTER", "fieldname", "KESH1A", "fieldlen", "49"); },
+         "KESH: column KESH1A is 49 characters wide, narrower than the record item 1A (50 characters)"},
+        {"a check list's column narrower than its entries",
+         [](DataCopy& d) { d.setCell("MASTER", "fieldname", "KESH9", "fieldlen", "5"); },
+         "KESH: column KESH9 is 5 characters wide, narrower than the record items 9A, 9B, 9C, 9D, 9E, 9F (6 "
+         "characters)"},
     };
     for (const Case& c : cases) {
         DataCopy data;
         c.change(data);
         const std::vector<std::string> problems = data.problems();
         EXPECT_TRUE(mentions(problems, c.expected)) << c.what << ":\n" << joined(problems);
+    }
+}
+
+TEST(ModuleRules, TheBuildRefusesAColumnNarrowerThanItsRecordItem)
+{
+    DataCopy data;
+    data.setCell("MASTER", "fieldname", "KESH5A", "fieldlen", "17");
+    try {
+        loadModule(data.root());
+        ADD_FAILURE() << "the module was built";
+    } catch (const DataError& e) {
+        EXPECT_NE(std::string(e.what()).find("KESH: column KESH5A is 17 characters wide, narrower than the record "
+                                             "item 5A (18 characters)"),
+                  std::string::npos)
+            << e.what();
     }
 }
 

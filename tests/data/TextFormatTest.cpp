@@ -112,7 +112,9 @@ TEST_F(TextFormat, SchemaFaultsAreRefused)
     for (const char* schema : {"table T\ncolumn a TEXT 5\n", "database X\ntable T\ncolumn a WORD\n",
                                "database X\ntable T\ncolumn a TEXT\n", "database X\ntable T\nindex i a\n",
                                "database X\ntable T\ncolumn a TEXT 5\ncolumn A LONG\n",
-                               "database X\ncolumn a LONG\n"}) {
+                               "database X\ncolumn a LONG\n", "database X\ntable T\ncolumn n COUNTER\n",
+                               "database X\ntable T\ncolumn n COUNTER\ncolumn a LONG\nindex PK primary n a\n",
+                               "database X\ntable T\ncolumn n COUNTER default=1\nindex PK primary n\n"}) {
         EXPECT_THROW(DatabaseSpec::read(write("schema.txt", schema)), DataError) << schema;
     }
 }

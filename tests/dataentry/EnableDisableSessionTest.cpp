@@ -62,8 +62,8 @@ TEST_F(SkippingInACase, AFiredSkipClearsTheSkippedValueInTheDataStore)
     ASSERT_TRUE(open(-1));
     auto& s = dataEntryState();
     SessionRuleTarget target(s);
-    target.saveValue(skipped, "entered before");
-    ASSERT_EQ(storedValue(folder + "KESH.MDB", skipped, qid), "entered before");
+    target.saveValue(skipped, "9");
+    ASSERT_EQ(storedValue(folder + "KESH.MDB", skipped, qid), "9");
 
     responder.answer(Answer::Yes);
     SessionRuleRun run(s, folder);

@@ -262,7 +262,7 @@ TEST_F(SavingACase, LeavingWritesTheClosingBookkeeping)
         {"status set", -1, "2", "2"},
         {"status not set", 0, "3", "2"},
         {"empty status", -1, "", "<null>"},
-        {"status with a quote", -1, "it's", "it's"},
+        {"status of a quote", -1, "'", "'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -288,7 +288,7 @@ TEST_F(OpeningACase, SaveRulesWriteThroughToTheCaseAndShowInTheLoadedField)
         namespace dao = platform::dao;
         dao::Database dictionary = dao::OpenDatabase(folder + "KESHDICT.MDB");
         for (const auto& [id, action, value] : {std::tuple{"SV1", "NOTES", "Seen today"},
-                                                std::tuple{"SV2", "VERSION_CD1", "VARIABLE=ABSTRAID"}}) {
+                                                std::tuple{"SV2", "P_QID", "VARIABLE=ABSTRAID"}}) {
             dictionary.Execute("INSERT INTO EQUATIONS (EquationId, fieldname, eventtype, \"order\", screenname, "
                                "equation, actionfieldname, savevalue) VALUES (?, 'QID', 'AESAVE', 1, 'allall', "
                                "'E07(QID,x);:|T01|=|ANY|', ?, ?)",
@@ -308,7 +308,7 @@ TEST_F(OpeningACase, SaveRulesWriteThroughToTheCaseAndShowInTheLoadedField)
                                              s.Rules, run.call()));
     EXPECT_EQ(storedValue(folder + "KESH.MDB", "NOTES", qid), "Seen today");
     // The second rule read the case as the first had left it and copied the user who opened it.
-    EXPECT_EQ(storedValue(folder + "KESH.MDB", "VERSION_CD1", qid), "TESTADM");
+    EXPECT_EQ(storedValue(folder + "KESH.MDB", "P_QID", qid), "TESTADM");
     EXPECT_EQ(notes->data(), "Seen today");
     EXPECT_FALSE(notes->DoNotDoSaveRule);
     EXPECT_TRUE(silent.shown().empty());

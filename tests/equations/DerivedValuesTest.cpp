@@ -132,13 +132,19 @@ protected:
         for (const auto& [qid, reab] : caseKeys) {
             db.Execute("INSERT INTO DERIVE (QID, REABSTRA) VALUES (?, ?)", {dao::Variant(qid), dao::Variant(reab)});
             db.Execute("INSERT INTO KESH (QID, REABSTRA, NOTES) VALUES (?, ?, ?)",
-                       {dao::Variant(qid), dao::Variant(reab), dao::Variant("N" + qid + "/" + reab)});
+                       {dao::Variant(qid), dao::Variant(reab), dao::Variant(notesOf(qid, reab))});
         }
         db.Close();
         for (const char* name : {"KESHAGE", "KESHLOS", "KESHMOTA"}) {
             variable(name, "DERIVE");
         }
         variable("NOTES", "KESH");
+    }
+
+    // Each case's own notes, short enough for the three-character derived columns they are copied into.
+    static std::string notesOf(const std::string& qid, const std::string& reab)
+    {
+        return "N" + qid.substr(0, 1) + reab;
     }
 
     void variable(const std::string& name, const std::string& table)
@@ -235,7 +241,7 @@ TEST_F(DerivedValues, AStatementReadingOtherTablesIsLimitedByTheRuleTable)
          "UPDATE DERIVE SET KESHMOTA = K.NOTES FROM KESH AS K INNER JOIN KESH AS B ON B.QID = K.QID "
          "AND B.REABSTRA = K.REABSTRA WHERE K.QID = DERIVE.QID AND K.REABSTRA = DERIVE.REABSTRA");
     EXPECT_TRUE(derive("KESHMOTA"));
-    EXPECT_EQ(stored("KESHMOTA"), "N1-00001/0");
+    EXPECT_EQ(stored("KESHMOTA"), "N10");
     EXPECT_EQ(othersOf("KESHMOTA"), untouched);
 }
 
@@ -254,8 +260,8 @@ TEST_F(DerivedValues, RefusedAndFailingStatementsAreReportedAndTheNextRuleRuns)
 
     EXPECT_EQ(stored("KESHAGE"), "9");
     EXPECT_EQ(othersOf("KESHAGE"), untouched);
-    EXPECT_EQ(stored("NOTES", "1-00001", "0", "KESH"), "N1-00001/0");
-    EXPECT_EQ(stored("NOTES", "2-00001", "0", "KESH"), "N2-00001/0");
+    EXPECT_EQ(stored("NOTES", "1-00001", "0", "KESH"), "N10");
+    EXPECT_EQ(stored("NOTES", "2-00001", "0", "KESH"), "N20");
     // Only the rule that ran names its screen.
     EXPECT_EQ(arr_fields, (std::vector<std::string>{"", "admit"}));
     EXPECT_EQ(changed.calls, (std::vector<std::vector<std::string>>{{"DERIVE"}}));
@@ -297,7 +303,7 @@ TEST_F(DerivedValues, AllRunsEveryVariableInTableOrderAndNamesNoScreen)
     EXPECT_EQ(stored("KESHAGE"), "40");
     EXPECT_EQ(stored("KESHLOS"), "401");
     EXPECT_EQ(stored("NOTES", "1-00001", "0", "KESH"), "derived");
-    EXPECT_EQ(stored("NOTES", "1-00001", "1", "KESH"), "N1-00001/1");
+    EXPECT_EQ(stored("NOTES", "1-00001", "1", "KESH"), "N11");
     EXPECT_EQ(arr_fields, (std::vector<std::string>{""}));
     EXPECT_EQ(changed.calls, (std::vector<std::vector<std::string>>{{"DERIVE", "KESH"}}));
 }

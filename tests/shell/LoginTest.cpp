@@ -80,6 +80,66 @@ TEST_F(LoginTest, IdAndPasswordInAnyCaseMarkTheRowAndSetTheSession)
     EXPECT_EQ(userColumn("NURSE", "logouttime"), "16:30:00");
 }
 
+TEST_F(LoginTest, ALocationAndPhoneLongerThanTheirColumnsAreCutToTheColumnsWidths)
+{
+    const auto repeated = [](const std::string& unit, std::size_t times) {
+        std::string text;
+        text.reserve(unit.size() * times);
+        for (std::size_t i = 0; i < times; ++i) {
+            text += unit;
+        }
+        return text;
+    };
+    const std::size_t tenMegabytes = 10 * 1024 * 1024;
+    struct Case {
+        const char* what;
+        std::string location;
+        std::string phone;
+        int locationWidth; // of a table made anew; 0: the data build's own
+        int phoneWidth;
+        std::string storedLocation;
+        std::string storedPhone;
+    };
+    const Case cases[] = {
+        {"ten megabytes each", repeated("W", tenMegabytes), repeated("5", tenMegabytes), 0, 0, repeated("W", 50),
+         repeated("5", 20)},
+        {"letters of two bytes", repeated("Zürich ", 10), "555-0100", 0, 0, repeated("Zürich ", 7) + "Z",
+         "555-0100"},
+        {"columns made narrower", repeated("W", tenMegabytes), "555-0100 ext 7", 12, 8, repeated("W", 12),
+         "555-0100"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.locationWidth > 0) {
+            auto store = openStore();
+            dao::TableDef employee = store.TableDefs("employee");
+            for (dao::FieldDef& field : employee.fields) {
+                if (field.name == "location") {
+                    field.size = c.locationWidth;
+                } else if (field.name == "phone") {
+                    field.size = c.phoneWidth;
+                }
+            }
+            store.Execute("DROP TABLE employee");
+            store.CreateTable(employee);
+            store.Close();
+        } else {
+            auto store = openStore();
+            store.Execute("DELETE FROM employee");
+            store.Close();
+        }
+        addUser("NURSE", "secret", "D;");
+        writeIni("[KESH]\nTHISLOC=" + c.location + "\nPHONE=" + c.phone + "\n");
+        ASSERT_TRUE(login("NURSE", "secret"));
+        EXPECT_TRUE(boxes.shown().empty());
+        EXPECT_EQ(userColumn("NURSE", "location"), c.storedLocation);
+        EXPECT_EQ(userColumn("NURSE", "phone"), c.storedPhone);
+        EXPECT_EQ(userColumn("NURSE", "ison"), "*");
+        EXPECT_LT(std::filesystem::file_size(storeFolder() + "KESH.MDB"), 1024U * 1024U);
+        ASSERT_TRUE(update_employee("NURSE", false));
+    }
+}
+
 TEST_F(LoginTest, AlreadyLoggedOnElsewhereUnlessSeveralLogOnsAreAllowed)
 {
     addUser("NURSE", "secret", "D;");

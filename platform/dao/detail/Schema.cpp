@@ -170,6 +170,26 @@ std::string primaryKeyConstraintName(const std::string& createSql) {
     return name;
 }
 
+// Every write of every kind (recordsets, INSERT and UPDATE statements, copies between tables) meets
+// the size. length() ends at a NUL, so a text holding one is measured in bytes (see textWidth).
+std::string widthCheckSql(const FieldDef& field) {
+    const std::string name = quoteName(field.name);
+    const std::string size = std::to_string(field.size > 0 ? field.size : 255);
+    return " CONSTRAINT " + quoteIdentifier(textWidthConstraint) + " CHECK (length(CAST(" + name + " AS BLOB)) <= " +
+           size + " OR (instr(" + name + ", char(0)) = 0 AND length(" + name + ") <= " + size + "))";
+}
+
+// The self-numbering field: the row id under the primary key's name.
+std::string autoIncrementSql(const FieldDef& field, const IndexDef* primary) {
+    if (field.type != FieldType::Long || primary == nullptr || primary->fields.size() != 1 ||
+        !equalsNoCase(primary->fields.front().name, field.name) || primary->fields.front().descending ||
+        !field.defaultValue.isNull())
+        raiseError(errors::invalidArgument, "Field '" + field.name +
+                                                "' can number itself only as its table's one-field primary key, "
+                                                "a Long without a default.");
+    return quoteName(field.name) + " INTEGER CONSTRAINT " + quoteName(primary->name) + " PRIMARY KEY AUTOINCREMENT";
+}
+
 } // namespace
 
 Affinity affinityOf(std::string_view declType) {
@@ -438,6 +458,8 @@ TableInfo readTable(Connection& connection, const std::string& storedName) {
         for (const auto& part : keyParts)
             primary.fields.push_back({part.second, false});
         info.def.indexes.push_back(primary);
+        // The row id numbers the rows added without it.
+        info.def.fields[static_cast<std::size_t>(info.fieldIndex(keyParts.front().second))].autoIncrement = true;
     }
 
     const std::string prefix = storedName + ".";
@@ -471,6 +493,9 @@ TableInfo readTable(Connection& connection, const std::string& storedName) {
 }
 
 std::string columnSql(const FieldDef& field) {
+    if (field.autoIncrement)
+        raiseError(errors::invalidArgument,
+                   "Field '" + field.name + "' can number itself only as its table's one-field primary key.");
     std::string sql = quoteName(field.name) + " " + typeSql(field);
     if (field.type == FieldType::Text || field.type == FieldType::Memo)
         sql += " COLLATE NOCASE";
@@ -478,20 +503,14 @@ std::string columnSql(const FieldDef& field) {
         sql += " NOT NULL";
     if (!field.defaultValue.isNull())
         sql += " DEFAULT " + defaultSql(field.defaultValue);
+    if (field.type == FieldType::Text)
+        sql += widthCheckSql(field);
     return sql;
 }
 
 std::string createTableSql(const TableDef& table) {
     if (table.fields.empty())
         raiseError(errors::invalidArgument, "Table '" + table.name + "' has no fields.");
-    std::string sql = "CREATE TABLE " + quoteName(table.name) + " (";
-    for (std::size_t i = 0; i < table.fields.size(); ++i) {
-        for (std::size_t j = 0; j < i; ++j) {
-            if (equalsNoCase(table.fields[j].name, table.fields[i].name))
-                raiseError(errors::invalidArgument, "Field '" + table.fields[i].name + "' is defined twice.");
-        }
-        sql += (i ? ", " : "") + columnSql(table.fields[i]);
-    }
     const IndexDef* primary = nullptr;
     for (const auto& index : table.indexes) {
         if (!index.primary)
@@ -500,7 +519,18 @@ std::string createTableSql(const TableDef& table) {
             raiseError(errors::invalidArgument, "Table '" + table.name + "' has more than one primary index.");
         primary = &index;
     }
-    if (primary != nullptr)
+    std::string sql = "CREATE TABLE " + quoteName(table.name) + " (";
+    bool keyIsCounter = false;
+    for (std::size_t i = 0; i < table.fields.size(); ++i) {
+        const FieldDef& field = table.fields[i];
+        for (std::size_t j = 0; j < i; ++j) {
+            if (equalsNoCase(table.fields[j].name, field.name))
+                raiseError(errors::invalidArgument, "Field '" + field.name + "' is defined twice.");
+        }
+        keyIsCounter = keyIsCounter || field.autoIncrement;
+        sql += (i ? ", " : "") + (field.autoIncrement ? autoIncrementSql(field, primary) : columnSql(field));
+    }
+    if (primary != nullptr && !keyIsCounter)
         sql += ", CONSTRAINT " + quoteName(primary->name) + " PRIMARY KEY " + indexFieldsSql(table, *primary);
     return sql + ")";
 }

@@ -90,6 +90,9 @@ void raise(Connection& connection, int rc, Operation operation) {
         case SQLITE_CONSTRAINT_NOTNULL:
             raiseError(errors::requiredField, "The field cannot contain a Null value." + detail);
         case SQLITE_CONSTRAINT_CHECK:
+            if (contains(message, "CHECK constraint failed: " + std::string(textWidthConstraint)))
+                raiseError(errors::fieldTooSmall, "The field is too small to accept the amount of data you "
+                                                  "attempted to add. Try inserting or pasting less data.");
             raiseError(errors::validationRule, "The value is prohibited by the field's validation rule." + detail);
         case SQLITE_CONSTRAINT_FOREIGNKEY:
             raiseError(errors::relatedRecordRequired,

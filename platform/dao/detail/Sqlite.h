@@ -30,6 +30,10 @@ enum class Operation {
 
 class Connection;
 
+// The name of the CHECK constraint that keeps a Text field within its size; its failure is
+// errors::fieldTooSmall.
+inline constexpr std::string_view textWidthConstraint = "dao_text_width";
+
 // The engine's error for an SQLite result code (extended codes on).
 [[noreturn]] void raise(Connection& connection, int rc, Operation operation);
 [[noreturn]] void raiseError(long number, const std::string& description);

@@ -95,11 +95,56 @@ TEST_F(DaoTest, TablesMadeBySqlAreListedToo) {
     EXPECT_EQ(indexes[0].fields.front().name, "id");
     EXPECT_TRUE(indexes[1].unique);
     EXPECT_EQ(tables[0].fields[1].type, FieldType::Text);
+    EXPECT_TRUE(tables[0].fields[0].autoIncrement);
 
     auto rs = db.OpenRecordset("counters", dbOpenTable);
     rs.setIndex("PrimaryKey");
     rs.Seek("=", 1);
     EXPECT_EQ(rs.Fields("name").Value(), Variant("a"));
+}
+
+TEST_F(DaoTest, ASelfNumberingKeyNumbersTheRowsAddedWithoutIt) {
+    TableDef archives{"ARCHIVES",
+                      {{"arc_id", FieldType::Long, 0, false, {}, true}, {"ArcName", FieldType::Text, 8, true, {}}},
+                      {{"ARCINDEX", {{"arc_id"}}, true, true}},
+                      false};
+    db.CreateTable(archives);
+    for (const auto* name : {"first", "second", "third"})
+        db.Execute("INSERT INTO ARCHIVES (ArcName) VALUES (?)", {name});
+    db.Execute("DELETE FROM ARCHIVES WHERE arc_id = 3");
+    auto rs = db.OpenRecordset("ARCHIVES", dbOpenTable);
+    rs.AddNew();
+    rs.Fields("ArcName") = "fourth";
+    rs.Update();
+    rs.setIndex("ARCINDEX");
+    std::vector<Variant> numbers;
+    for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext())
+        numbers.push_back(rs.Fields("arc_id").Value());
+    // A number once given is not given again.
+    EXPECT_EQ(numbers, (std::vector<Variant>{1, 2, 4}));
+
+    const TableDef read = db.TableDefs("archives");
+    EXPECT_TRUE(read.fields[0].autoIncrement);
+    EXPECT_EQ(read.fields[0].type, FieldType::Long);
+    EXPECT_FALSE(read.fields[1].autoIncrement);
+    ASSERT_EQ(read.indexes.size(), 1u);
+    EXPECT_EQ(read.indexes[0].name, "ARCINDEX");
+    EXPECT_TRUE(read.indexes[0].primary);
+
+    // Only a Long that is the whole primary key numbers itself.
+    const FieldDef counter{"n", FieldType::Long, 0, false, {}, true};
+    const FieldDef other{"x", FieldType::Long, 0, false, {}};
+    const std::vector<TableDef> refused{
+        {"t1", {{"n", FieldType::Text, 5, false, {}, true}}, {{"pk", {{"n"}}, true, true}}, false},
+        {"t2", {counter, other}, {}, false},
+        {"t3", {counter, other}, {{"pk", {{"n"}, {"x"}}, true, true}}, false},
+        {"t4", {counter, other}, {{"pk", {{"x"}}, true, true}}, false},
+        {"t5", {{"n", FieldType::Long, 0, false, 7, true}}, {{"pk", {{"n"}}, true, true}}, false},
+    };
+    for (const auto& table : refused)
+        EXPECT_TRUE(raises(errors::invalidArgument, [&] { db.CreateTable(table); })) << table.name;
+    EXPECT_TRUE(raises(errors::invalidArgument, [&] { db.AddField("ARCHIVES", counter); }));
+    EXPECT_EQ(db.TableDefs().size(), 2u) << "ARCHIVES and SQLite's own sequence table";
 }
 
 TEST_F(DaoTest, IndexNamesArePerTable) {
