@@ -248,6 +248,13 @@ bool SaveCase_Exit(std::shared_ptr<dictionary::ModuleOptions>& options, const st
 {
     const std::string location = "basSaveCase.SaveCase_Exit";
     share_dataentry& s = dataEntryState();
+    const auto left = [&] {
+        if (shell::toUpperAscii(module_id) == shell::toUpperAscii(s.ModuleMarkedInUse) && qid == s.SessionQid.toStringOrEmpty() &&
+            reabstraction == s.SessionReabstra.toStringOrEmpty()) {
+            s.ModuleMarkedInUse.clear();
+        }
+        return true;
+    };
     try {
         if (!options) {
             throw std::runtime_error("No module options.");
@@ -266,12 +273,12 @@ bool SaveCase_Exit(std::shared_ptr<dictionary::ModuleOptions>& options, const st
             }
             Requery_Case_Recordsets();
             if (return_do_not_do_next_step == -1) {
-                return true;
+                return left();
             }
         }
         // This session did not mark a view-only case in use, and writes nothing into it.
         if (view_only != 0) {
-            return true;
+            return left();
         }
         requireCaseKey(qid, reabstraction);
         std::vector<std::string> columns{"isinuse", "revtime", "versioni", "abstdate", "version"};
@@ -302,11 +309,24 @@ bool SaveCase_Exit(std::shared_ptr<dictionary::ModuleOptions>& options, const st
             return false;
         }
         requeryModuleRecordset(s);
-        return true;
+        return left();
     } catch (const std::exception& failure) {
         reportFailure(location, failure);
         return false;
     }
+}
+
+bool leaveCaseMarkedInUse()
+{
+    share_dataentry& s = dataEntryState();
+    if (s.ModuleMarkedInUse.empty()) {
+        return true;
+    }
+    const std::int16_t view_only = s.gl_view_only_except_casestatus == -1 ? std::int16_t{0} : s.gl_view_only;
+    const std::string module_id = s.ModuleMarkedInUse;
+    return SaveCase_Exit(s.goptions, module_id, s.SessionQid.toStringOrEmpty(),
+                         s.SessionReabstra.toStringOrEmpty(), view_only, s.SessionStartTime,
+                         s.SessionCumulativeTime.toStringOrEmpty(), 0, {});
 }
 
 Variant Add_Cumulative_Time(const Variant& start, const Variant& now, const std::string& cumulative,

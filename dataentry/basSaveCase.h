@@ -49,6 +49,12 @@ bool SaveCase_Exit(std::shared_ptr<dictionary::ModuleOptions>& options, const st
                    const platform::automation::Variant& start_time, const std::string& cumulative_time,
                    std::int16_t set_status, const std::string& status_text);
 
+// Leaves the session's case while it still carries this session's in-use mark, as leaving it for
+// another module's screens does: SaveCase_Exit with the session's start and cumulative times and
+// no status. For a program that is being ended without questions. True when no case was marked or
+// it has been left.
+bool leaveCaseMarkedInUse();
+
 // cumulative ("hh:mm:ss") with the whole seconds from start to now added; unchanged when view
 // only, when no time has passed, when start or now is no date, or when cumulative is not of that
 // form. The total saturates at 99:59:59.

@@ -192,6 +192,7 @@ bool OpenModule_Case(std::int16_t loadmodule, std::int16_t createcase, std::int1
                 s.InterfaceObject->GeneralSaveCaseStartCall(do_not_do_next_step, a);
                 takeBackFromHook(s, a);
             }
+            s.ModuleMarkedInUse.clear();
             if (do_not_do_next_step == 0) {
                 // A case that could not be marked in use is not opened: another workstation could
                 // open it at the same time. The failure has been reported.
@@ -199,6 +200,9 @@ bool OpenModule_Case(std::int16_t loadmodule, std::int16_t createcase, std::int1
                                               s.SessionReabstra.toStringOrEmpty(), s.gl_view_only != 0, s.gdbdiction,
                                               s.goptions->module_id, locscreensetname, s.goptions->conn_live_data)) {
                     return false;
+                }
+                if (s.gl_view_only == 0) {
+                    s.ModuleMarkedInUse = s.goptions->module_id;
                 }
                 Requery_Case_Recordsets();
             }

@@ -51,6 +51,9 @@ struct share_dataentry {
     std::string cExitCaseMessage;
     platform::automation::Variant SessionStartTime;
     platform::automation::Variant SessionCumulativeTime;
+    // The module whose table holds the in-use mark that this session wrote when it started its
+    // case; empty when there is none or SaveCase_Exit has left the case.
+    std::string ModuleMarkedInUse;
     // The logged-in user, handed to every hook.
     std::string CurrentUserId;
 

@@ -54,22 +54,30 @@ bool KORLAData::runWithLockRule(const std::function<void()>& step)
     }
 }
 
-dao::Recordset KORLAData::OpenRecordset(const std::string& locconnectstring, const std::string& locsql,
-                                        const dao::Params& params)
+dao::Recordset KORLAData::openDynaset(const std::string& path, const std::string& sql, const dao::Params& params)
 {
     dao::Recordset recordset;
     try {
         if (runWithLockRule([&] {
-                dao::Database db = openDatabase(locconnectstring, false);
-                recordset = db.OpenRecordset(locsql, dao::dbOpenDynaset, params);
+                dao::Database db = openDatabase(path, false);
+                recordset = db.OpenRecordset(sql, dao::dbOpenDynaset, params);
             })) {
             return recordset;
         }
     } catch (const std::exception&) {
-        // Shown below.
+        // Not open: the caller decides what to say.
     }
-    shell::VelMsg("Cannot open database/recordset " + locconnectstring + "/" + locsql, shell::vbOKOnly, "");
     return {};
+}
+
+dao::Recordset KORLAData::OpenRecordset(const std::string& locconnectstring, const std::string& locsql,
+                                        const dao::Params& params)
+{
+    dao::Recordset recordset = openDynaset(locconnectstring, locsql, params);
+    if (!recordset.isOpen()) {
+        shell::VelMsg("Cannot open database/recordset " + locconnectstring + "/" + locsql, shell::vbOKOnly, "");
+    }
+    return recordset;
 }
 
 ExecuteStatus KORLAData::Execute(const std::string& locconnectstring, const std::string& locsql,

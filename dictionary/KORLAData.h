@@ -38,8 +38,11 @@ public:
     static bool runWithLockRule(const std::function<void()>& step);
 
     // The statement as a dynaset on the database at the path, shared and writable; a lock is
-    // waited out by the lock rule. On failure
-    // "Cannot open database/recordset <path>/<statement>" is shown and nothing is opened.
+    // waited out by the lock rule. Not open when it failed; nothing is shown.
+    static platform::dao::Recordset openDynaset(const std::string& path, const std::string& sql,
+                                                const platform::dao::Params& params);
+
+    // The same; on failure "Cannot open database/recordset <path>/<statement>" is shown.
     platform::dao::Recordset OpenRecordset(const std::string& locconnectstring, const std::string& locsql,
                                            const platform::dao::Params& params = {});
 

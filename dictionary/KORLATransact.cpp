@@ -131,7 +131,7 @@ dao::Recordset KORLATransact::GetDictionaryData(const std::string&, const std::s
     } catch (const std::exception&) {
         return {};
     }
-    return KORLAData().OpenRecordset(dictionary_file_path, sql, params);
+    return KORLAData::openDynaset(dictionary_file_path, sql, params);
 }
 
 dao::Recordset KORLATransact::GetClinicalData(const std::string& connect_data, const std::string& fields,
@@ -146,17 +146,14 @@ dao::Recordset KORLATransact::GetDictionaryRecordset(const std::string& locopt, 
                                                      const std::vector<std::string>& locvar1,
                                                      const Condition* condition)
 {
-    std::string shown = locopt;
     try {
         dao::Database db = KORLAData::openDatabase(path_diction, false);
         const auto statement = namedDictionaryQuery(db, locopt, locvar1, condition);
         if (!statement) {
             return {};
         }
-        shown = statement->sql;
         return db.OpenRecordset(statement->sql, dao::dbOpenDynaset, statement->params);
     } catch (const std::exception&) {
-        shell::VelMsg("Cannot open database/recordset " + path_diction + "/" + shown, shell::vbOKOnly, "");
         return {};
     }
 }

@@ -31,6 +31,7 @@ public:
 
     // A dynaset of the columns fields ("a, b", or all when empty) of the table, restricted by the
     // condition where_clause (empty, or a text beginning with "where", values as "?" in params).
+    // Nothing, and nothing shown, when it cannot be opened: callers read that as no rows.
     platform::dao::Recordset GetDictionaryData(const std::string& connect_dict, const std::string& dictionary_file_path,
                                                const std::string& fields, const std::string& tablename,
                                                const std::string& where_clause, const platform::dao::Params& params = {});
@@ -40,7 +41,7 @@ public:
                                              const platform::dao::Params& params = {});
 
     // The named dictionary query with its values (p0, p1, ...) and, for the queries that take one,
-    // the condition. Nothing for a name not in the table or a failure.
+    // the condition. Nothing, and nothing shown, for a name not in the table or a failure.
     platform::dao::Recordset GetDictionaryRecordset(const std::string& locopt, const std::string& connection_string,
                                                     const std::string& path_diction,
                                                     const std::vector<std::string>& locvar1,

@@ -89,6 +89,22 @@ std::string settingsFolder()
     return QualifyPath(QualifyPath(windows) + "KESHPRINT");
 }
 
+bool ensureSettingsFolder()
+{
+    const std::string windows = platform::win::windowsFolder();
+    if (windows.empty()) {
+        return false;
+    }
+    const QString folder = QString::fromStdString(settingsFolder());
+    const QDir dir;
+    if (dir.exists(folder)) {
+        return true;
+    }
+    return dir.mkpath(QString::fromStdString(windows)) &&
+           (dir.mkdir(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner) ||
+            dir.exists(folder));
+}
+
 bool get_parameter_from_ini(std::int16_t mode, std::string_view keyword)
 {
     try {
@@ -99,7 +115,7 @@ bool get_parameter_from_ini(std::int16_t mode, std::string_view keyword)
             return false;
         }
         state.MySession->INIPath = folder;
-        if (!QDir().mkpath(QString::fromStdString(folder))) {
+        if (!ensureSettingsFolder()) {
             return false;
         }
         if (mode == 1) {

@@ -20,6 +20,11 @@ inline constexpr std::string_view ErrorLogName = "KESHERR.LOG";
 // Does not create it.
 std::string settingsFolder();
 
+// Makes sure the folder of KESH.INI exists: a missing KESHPRINT is made for this user only (its
+// own settings and error log are kept there), the folders above it as usual. False when the
+// settings folder cannot be found or made.
+bool ensureSettingsFolder();
+
 // Mode 1 only makes sure the folder exists and sets the session's INIPath; any other mode also
 // reads the keyword's setting (ACROBAT, REPORT, EXPORT, BACKUP, IMPORT, PRINT, THISLOC, PHONE,
 // COMPRESSION, SAPI) into the session (SAPI into SpeechEnabled). Values are trimmed. False when

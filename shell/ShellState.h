@@ -10,6 +10,7 @@
 #include "platform/speech/Voice.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -50,6 +51,8 @@ struct ShellState {
     std::int16_t SpeechEnabled = 0;
 
     std::string CurrentUserId;
+    // Set while CurrentUserId is logged on from this program (its employee row marked by it).
+    bool UserLoggedOn = false;
     std::string CurrentAssessmentId;
 
     // Pick-one items shown as check boxes (set by building the field tables).
@@ -65,6 +68,12 @@ struct ShellState {
 
     // Set once the program has been told to end; no further step runs.
     bool ProgramEnded = false;
+    // The exit status of the process: 0 for an ordinary end, not 0 when start-up or login could
+    // not go on.
+    int ExitStatus = 0;
+    // Leaves the assessment open in data entry without questions, for a program ended from
+    // outside. Set by the program, which holds the data-entry engine; none in the libraries.
+    std::function<void()> LeaveDataEntry;
 
     ShellState();
     ~ShellState();

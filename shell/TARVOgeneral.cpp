@@ -288,6 +288,9 @@ bool update_employee(const std::string& userId, bool logOn, const std::string* n
             db.Close();
         }
     });
+    if (written) {
+        state.UserLoggedOn = logOn;
+    }
     return written;
 }
 

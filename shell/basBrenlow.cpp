@@ -14,10 +14,12 @@
 #include "platform/dao/Recordset.h"
 #include "platform/speech/Voice.h"
 #include "platform/win/Folders.h"
+#include "platform/win/TerminationSignals.h"
 #include "resources/StringTable.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QWidget>
 
 namespace shell {
@@ -46,6 +48,35 @@ dao::Database openShared(const std::string& path)
     return dao::OpenDatabase(platform::win::resolveFileName(path));
 }
 
+// Why this process cannot change the database file: its folder (where the engine keeps the
+// file's journal) or the file itself cannot be written. Empty when both can, or when there is no
+// such file.
+std::string notWritableReason(const std::string& file)
+{
+    const QFileInfo info(QString::fromStdString(file));
+    if (!info.exists()) {
+        return std::string();
+    }
+    const QFileInfo folder(info.absolutePath());
+    if (!folder.isWritable()) {
+        return "The folder " + QualifyPath(folder.absoluteFilePath().toStdString()) + " cannot be written.";
+    }
+    if (!info.isWritable()) {
+        return "The file " + file + " cannot be written.";
+    }
+    return std::string();
+}
+
+// Opens, shared, a database the program writes to; one that cannot be written is not opened.
+dao::Database openWritable(const std::string& path)
+{
+    const std::string file = platform::win::resolveFileName(path);
+    if (const std::string reason = notWritableReason(file); !reason.empty()) {
+        throw dao::DaoError(dao::errors::readOnly, reason);
+    }
+    return dao::OpenDatabase(file);
+}
+
 // The data-store folder of module KESH from FILES.MDB: the application folder when blank, empty
 // when the registry cannot be read.
 std::string registeredDataStore(const std::string& appPath)
@@ -69,40 +100,96 @@ std::string registeredDataStore(const std::string& appPath)
     }
 }
 
-} // namespace
-
-void endProgram()
+// Closes the databases, hides the windows and leaves the event loop with the state's exit status.
+void closeAndLeave(ShellState& state)
 {
-    ShellState& state = shellState();
-    state.ProgramEnded = true;
     close_all_dbs();
     for (QWidget* window : {state.pickmodule.get(), state.cases.get()}) {
         if (window != nullptr) {
             window->hide();
         }
     }
-    QCoreApplication::exit(0);
+    // Modal windows still open leave their own loops too.
+    QCoreApplication::exit(state.ExitStatus);
+}
+
+} // namespace
+
+void endProgram()
+{
+    ShellState& state = shellState();
+    if (state.ProgramEnded) {
+        return;
+    }
+    state.ProgramEnded = true;
+    state.ExitStatus = 0;
+    closeAndLeave(state);
+}
+
+void endProgramOnFailure(const std::string& location, std::int32_t number, const std::string& reason)
+{
+    ShellState& state = shellState();
+    if (state.ProgramEnded) {
+        return;
+    }
+    report_error("Sub", location, number, reason);
+    state.ProgramEnded = true;
+    state.ExitStatus = ExitFailure;
+    closeAndLeave(state);
+}
+
+void terminateProgram()
+{
+    ShellState& state = shellState();
+    if (state.ProgramEnded) {
+        return;
+    }
+    // Ended first: a window whose modal loop this ends must not carry on with its work.
+    state.ProgramEnded = true;
+    state.ExitStatus = 0;
+    if (state.LeaveDataEntry) {
+        state.LeaveDataEntry();
+    }
+    if (state.UserLoggedOn) {
+        update_employee(state.CurrentUserId, false);
+    }
+    releaseDataEntryEngine();
+    closeAndLeave(state);
+}
+
+std::unique_ptr<QObject> handleTerminationSignals()
+{
+    auto termination = std::make_unique<platform::win::TerminationSignals>();
+    QObject::connect(termination.get(), &platform::win::TerminationSignals::requested, [] { terminateProgram(); });
+    return termination;
+}
+
+int runProgram()
+{
+    if (shellState().ProgramEnded) {
+        return shellState().ExitStatus;
+    }
+    return QApplication::exec();
 }
 
 bool check_databases_present(const std::string& dictionaryPath)
 {
+    const std::string location = "basBrenlow.check_databases_present";
     try {
         const std::string notFound(resources::loadStringOr(188, ""));
-        if (!fileexists(dictionaryPath)) {
-            VelMsg(notFound + " (" + dictionaryPath + ")", vbCritical, "");
-            endProgram();
-            return false;
+        for (const std::string& file : {dictionaryPath, QualifyPath(shellState().MySession->datastorepath) + "kesh.mdb"}) {
+            if (!fileexists(file)) {
+                const std::string message = notFound + " (" + file + ")";
+                VelMsg(message, vbCritical, "");
+                endProgramOnFailure(location, dao::errors::fileNotFound, message);
+                return false;
+            }
         }
-        const std::string dataStore = QualifyPath(shellState().MySession->datastorepath);
-        if (!fileexists(dataStore + "kesh.mdb")) {
-            VelMsg(notFound + " (" + dataStore + "kesh.mdb)", vbCritical, "");
-            endProgram();
-            return false;
-        }
-        return true;
+        return !shellState().ProgramEnded;
     } catch (const std::exception& failure) {
-        VelMsg(std::string(resources::loadStringOr(261, "")) + " (" + failure.what() + ")", vbOKOnly, "");
-        endProgram();
+        const std::string message = std::string(resources::loadStringOr(261, "")) + " (" + failure.what() + ")";
+        VelMsg(message, vbOKOnly, "");
+        endProgramOnFailure(location, errorNumberOf(failure), message);
         return false;
     }
 }
@@ -116,13 +203,13 @@ bool DES_Open_Databases(const std::string& study)
     const std::string studyFile = trimBlanks(study) + ".MDB";
 
     try {
-        state.DictionaryDb = openShared(appPath + "KESHdict.mdb");
+        state.DictionaryDb = openWritable(appPath + "KESHdict.mdb");
     } catch (const dao::DaoError& error) {
         showCannotOpen(appPath + "keshdict.mdb", error, true);
         return false;
     }
     try {
-        state.TrackingDb = openShared(dataStore + "KESHtrack.MDB");
+        state.TrackingDb = openWritable(dataStore + "KESHtrack.MDB");
     } catch (const dao::DaoError& error) {
         showCannotOpen(dataStore + "keshtrack.MDB", error, false);
         return false;
@@ -137,7 +224,7 @@ bool DES_Open_Databases(const std::string& study)
             return false;
         }
         try {
-            state.ArchiveDb = openShared(dataStore + studyFile);
+            state.ArchiveDb = openWritable(dataStore + studyFile);
         } catch (const dao::DaoError& error) {
             showCannotOpen(dataStore + studyFile, error, true);
             return false;
@@ -146,7 +233,7 @@ bool DES_Open_Databases(const std::string& study)
     }
 
     try {
-        state.DataDb = openShared(dataStore + studyFile);
+        state.DataDb = openWritable(dataStore + studyFile);
         dao::Recordset active = state.DataDb.OpenRecordset("SELECT arcpath, ArcName FROM ARCHIVES WHERE isactive = ?",
                                                            dao::dbOpenSnapshot, {dao::Variant("*")});
         if (!active.EOF_()) {
@@ -209,8 +296,12 @@ void Main(const std::string& applicationFolder)
         return;
     }
     if (!open_module()) {
-        VelMsg("The module could not be opened.  Exiting.", vbCritical, "");
-        endProgram();
+        const std::string message = "The module could not be opened.  Exiting.";
+        VelMsg(message, vbCritical, "");
+        endProgramOnFailure("basBrenlow.Main", 0, message);
+        return;
+    }
+    if (state.ProgramEnded) {
         return;
     }
 

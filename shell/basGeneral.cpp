@@ -21,15 +21,15 @@ namespace {
 void appendToErrorLog(const std::string& kind, const std::string& location, std::int32_t number,
                       const std::string& text)
 {
-    const std::string folder = settingsFolder();
-    if (folder.empty()) {
+    if (!ensureSettingsFolder()) {
         return;
     }
-    QFile log(QString::fromStdString(folder + std::string(ErrorLogName)));
-    if (!log.open(QIODevice::Append | QIODevice::Text)) {
+    constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    QFile log(QString::fromStdString(settingsFolder() + std::string(ErrorLogName)));
+    if (!log.open(QIODevice::Append | QIODevice::Text, ownerOnly)) {
         return;
     }
-    log.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    log.setPermissions(ownerOnly);
     const std::string line = platform::clock::now().toString(QStringLiteral("MM/dd/yyyy hh:mm:ss")).toStdString() +
                              "\t" + trimBlanks(shellState().CurrentUserId) + "\t" + kind + " " + location + "\t" +
                              std::to_string(number) + "\t" + text + "\n";

@@ -1,6 +1,7 @@
 #include "shell/ShellState.h"
 #include "shell/basBrenlow.h"
 
+#include "dataentry/basSaveCase.h"
 #include "dataentry/korla_dataentry.h"
 
 #include <QApplication>
@@ -11,11 +12,10 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     // The program's own engine, which start-up creates by its identity.
     dataentry::registerEngineClasses(*shell::shellState().Classes);
+    shell::shellState().LeaveDataEntry = [] { dataentry::leaveCaseMarkedInUse(); };
+    const auto termination = shell::handleTerminationSignals();
     shell::Main();
-    int status = 0;
-    if (!shell::shellState().ProgramEnded) {
-        status = QApplication::exec();
-    }
+    const int status = shell::runProgram();
     // The windows go before the application object.
     shell::resetShellState();
     return status;

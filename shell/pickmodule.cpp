@@ -185,13 +185,15 @@ void pickmodule::cmdLoad_Click()
                 VelMsg("The KESH database could not be found in the specified path  (" + dataStore +
                            "kesh.mdb) or the application path.",
                        vbCritical, "");
-                endProgram();
+                endProgramOnFailure("Pickmodl.cmdLoad_Click", platform::dao::errors::fileNotFound,
+                                    "Not found: " + dataStore + "kesh.mdb, nor in the application path.");
                 return;
             }
             if (VelYesNoMsg("The KESH database could not be found in the specified path  (" + dataStore +
                                 "kesh.mdb) but was located in the application path.  Use the application path instead?",
                             vbYesNo + vbQuestion, "Warning") != vbYes) {
-                endProgram();
+                endProgramOnFailure("Pickmodl.cmdLoad_Click", platform::dao::errors::fileNotFound,
+                                    "Not found: " + dataStore + "kesh.mdb; the application path was not to be used.");
                 return;
             }
             // Only the KESH row: the other studies keep their folders.

@@ -5,6 +5,10 @@
 #include <espeak-ng/espeak_ng.h>
 #include <espeak-ng/speak_lib.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <mutex>
 #include <string>
 
@@ -44,6 +48,38 @@ namespace {
 
 constexpr const char* VoiceName = "en-us";
 
+// Standard error goes to /dev/null while the object lives. The sound libraries under the engine
+// (ALSA, PulseAudio) report a missing sound device on standard error themselves; whether speech
+// is present is our decision, and the probe must not fill the terminal of a machine without sound.
+class SilencedStandardError {
+public:
+    SilencedStandardError()
+    {
+        std::fflush(stderr);
+        saved_ = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) {
+            ::dup2(null, STDERR_FILENO);
+        }
+        if (null >= 0) {
+            ::close(null);
+        }
+    }
+    ~SilencedStandardError()
+    {
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            ::dup2(saved_, STDERR_FILENO);
+            ::close(saved_);
+        }
+    }
+    SilencedStandardError(const SilencedStandardError&) = delete;
+    SilencedStandardError& operator=(const SilencedStandardError&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
 bool initialise()
 {
     espeak_ng_ERROR_CONTEXT context = nullptr;
@@ -57,6 +93,7 @@ bool initialise()
 // for asynchronous speech, which the engine speaks from a thread of its own.
 bool startEngine()
 {
+    const SilencedStandardError quiet;
     espeak_ng_InitializePath(nullptr);
     if (!initialise()) {
         return false;

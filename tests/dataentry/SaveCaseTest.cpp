@@ -286,6 +286,48 @@ TEST_F(SavingACase, LeavingWritesTheClosingBookkeeping)
     EXPECT_TRUE(silent.shown().empty());
 }
 
+// A program ended from outside (a log-out of the desktop) leaves the case it marked in use the way
+// leaving for another module does: the mark cleared, the time spent added; once only.
+TEST_F(SavingACase, AnEndedProgramLeavesTheCaseItMarkedInUseOnce)
+{
+    openCase();
+    Responder silent;
+    EXPECT_EQ(dataEntryState().ModuleMarkedInUse, "KESH");
+    clock.advance(std::chrono::seconds(95));
+    EXPECT_TRUE(leaveCaseMarkedInUse());
+    EXPECT_EQ(storedValue(store, "ISINUSE", qid), "<null>");
+    EXPECT_EQ(storedValue(store, "REVTIME", qid), "00:01:35");
+    EXPECT_EQ(storedValue(store, "VERSIONI", qid), "ZND100");
+    EXPECT_EQ(storedValue(store, "ACTIONRS", qid), "<null>");
+
+    clock.advance(std::chrono::seconds(60));
+    EXPECT_TRUE(leaveCaseMarkedInUse());
+    EXPECT_EQ(storedValue(store, "REVTIME", qid), "00:01:35");
+    EXPECT_TRUE(silent.shown().empty());
+}
+
+TEST_F(SavingACase, NothingIsLeftAtTheEndForACaseAlreadyLeftOrOnlyViewed)
+{
+    Responder silent;
+    openCase();
+    clock.advance(std::chrono::seconds(10));
+    ASSERT_TRUE(exitCase(0, "00:00:00", 0, {}));
+    EXPECT_TRUE(dataEntryState().ModuleMarkedInUse.empty());
+    ASSERT_TRUE(save("ISINUSE", "*"));
+    EXPECT_TRUE(leaveCaseMarkedInUse());
+    EXPECT_EQ(storedValue(store, "ISINUSE", qid), "*");
+    EXPECT_EQ(storedValue(store, "REVTIME", qid), "00:00:10");
+
+    auto& s = dataEntryState();
+    s.gl_view_only = -1;
+    ASSERT_TRUE(open());
+    EXPECT_TRUE(s.ModuleMarkedInUse.empty());
+    clock.advance(std::chrono::seconds(10));
+    EXPECT_TRUE(leaveCaseMarkedInUse());
+    EXPECT_EQ(storedValue(store, "REVTIME", qid), "00:00:10");
+    EXPECT_TRUE(silent.shown().empty());
+}
+
 TEST_F(SavingACase, AHookFlagOrAViewOnlyExitLeavesTheCaseAsItIs)
 {
     openCase();

@@ -173,11 +173,10 @@ TEST_F(CaseData, ReadsOfTheRegistryTheDictionaryAndTheCaseData)
     EXPECT_EQ(row.Fields("ACTIONRS").Value().toString(), "2");
     EXPECT_TRUE(silent.shown().empty());
 
-    Responder responder;
-    responder.answer(Answer::Ok);
+    // A failure is no rows, and no statement is shown to the user.
     EXPECT_FALSE(t.GetDictionaryData("", dictionary, "", "NOSUCHTABLE", "").isOpen());
-    ASSERT_EQ(responder.shown().size(), 1u);
-    EXPECT_EQ(responder.shown()[0].text, "Cannot open database/recordset " + dictionary + "/SELECT * FROM \"NOSUCHTABLE\"");
+    EXPECT_FALSE(t.GetClinicalData(store, "", "NOSUCHTABLE", "").isOpen());
+    EXPECT_TRUE(silent.shown().empty());
 }
 
 TEST_F(CaseData, EveryNamedDictionaryQueryOpens)
@@ -251,5 +250,6 @@ TEST_F(CaseData, EveryNamedDictionaryQueryOpens)
     EXPECT_FALSE(t.GetDictionaryRecordset("EQUATIONSALL", "", dictionary, {}, nullptr).isOpen());
     EXPECT_FALSE(t.GetDictionaryRecordset("NOSUCHQUERY", "", dictionary, {}, nullptr).isOpen());
     EXPECT_FALSE(t.GetDictionaryRecordset("MODULEFIELD", "", dictionary, {"KESH"}, nullptr).isOpen());
+    EXPECT_FALSE(t.GetDictionaryRecordset("MASTER", "", folder + "NONE.MDB", {}, nullptr).isOpen());
     EXPECT_TRUE(silent.shown().empty());
 }

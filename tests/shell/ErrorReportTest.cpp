@@ -54,6 +54,20 @@ TEST_F(ErrorReportTest, EveryReportIsLoggedBesideTheSettingsFile)
               QFileDevice::Permissions());
 }
 
+TEST_F(ErrorReportTest, AFreshSettingsFolderIsMadeForTheLogAndKeptToTheUser)
+{
+    ASSERT_FALSE(QDir(QString::fromStdString(folder() + "windows")).exists());
+    report_error("Sub", "basBrenlow.Main", 0, "The module could not be opened.  Exiting.");
+    EXPECT_NE(readFile(iniFolder() + "KESHERR.LOG").find("\tSub basBrenlow.Main\t0\tThe module could not be opened."),
+              std::string::npos);
+    const auto everyone = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                          QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_EQ(QFile::permissions(QString::fromStdString(iniFolder())) & everyone, QFileDevice::Permissions());
+    EXPECT_EQ(QFile::permissions(QString::fromStdString(iniFolder() + "KESHERR.LOG")) &
+                  (everyone | QFileDevice::ExeOwner),
+              QFileDevice::Permissions());
+}
+
 TEST_F(ErrorReportTest, RandomBetweenIncludesBothBoundsInEitherOrder)
 {
     clock.scriptRandom({0.0, 0.999, 0.0, 0.999, 0.5});

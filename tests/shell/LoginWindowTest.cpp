@@ -122,6 +122,7 @@ TEST_F(LoginWindowTest, LogOffShowsTheLoginWithCancelAndCancelEndsTheProgram)
 
     QTest::mouseClick(control<QPushButton>(login(), "cmdExit"), Qt::LeftButton);
     EXPECT_TRUE(shellState().ProgramEnded);
+    EXPECT_EQ(shellState().ExitStatus, 0);
     EXPECT_FALSE(shellState().DataDb.isOpen());
     EXPECT_EQ(userColumn(AdminId, "ison"), " ");
 }
@@ -133,6 +134,7 @@ TEST_F(LoginWindowTest, ExitFromTheMainWindowLogsOffAndClosesTheDatabases)
     QTest::keyClick(passwordBox(), Qt::Key_Enter);
     QTest::mouseClick(control<QPushButton>(mainWindow(), "cmdToolBar(3)"), Qt::LeftButton);
     EXPECT_TRUE(shellState().ProgramEnded);
+    EXPECT_EQ(shellState().ExitStatus, 0);
     EXPECT_FALSE(mainWindow().isVisible());
     for (platform::dao::Database* db : {&shellState().DictionaryDb, &shellState().TrackingDb, &shellState().DataDb,
                                         &shellState().ArchiveDb}) {
@@ -152,6 +154,50 @@ TEST_F(LoginWindowTest, ABackupFolderThatIsTheApplicationFolderIsRefusedAtExit)
               "The databases cannot be backed up because the application path and backup path are the same.");
     EXPECT_FALSE(shellState().ProgramEnded);
     EXPECT_TRUE(mainWindow().isVisible());
+}
+
+// A log-out of the desktop or a shut-down: no refusal, the open assessment left first, the user
+// logged off, the databases closed, an ordinary end; a second request changes nothing.
+TEST_F(LoginWindowTest, ATerminationEndsWithoutTheRefusalsOfExit)
+{
+    writeIni("[KESH]\nBACKUPPATH=" + appFolder() + "\n");
+    std::vector<std::string> steps;
+    shellState().LeaveDataEntry = [this, &steps] { steps.push_back("left with the user " + userColumn(AdminId, "ison")); };
+    expectMessages(1);
+    type("ADMIN", "pass1");
+    QTest::keyClick(passwordBox(), Qt::Key_Return);
+    ASSERT_TRUE(mainWindow().isVisible());
+    const std::size_t boxesAtLogin = boxes.shown().size();
+
+    terminateProgram();
+    terminateProgram();
+    EXPECT_EQ(steps, std::vector<std::string>{"left with the user *"});
+    EXPECT_EQ(boxes.shown().size(), boxesAtLogin);
+    EXPECT_TRUE(shellState().ProgramEnded);
+    EXPECT_EQ(shellState().ExitStatus, 0);
+    EXPECT_FALSE(mainWindow().isVisible());
+    EXPECT_EQ(userColumn(AdminId, "ison"), " ");
+    for (platform::dao::Database* db : {&shellState().DictionaryDb, &shellState().TrackingDb, &shellState().DataDb,
+                                        &shellState().ArchiveDb}) {
+        EXPECT_FALSE(db->isOpen());
+    }
+}
+
+TEST_F(LoginWindowTest, ATerminationAfterLogOffLeavesTheLogOffAsItWas)
+{
+    clock.setNow(QDateTime(QDate(2007, 11, 5), QTime(9, 0, 0)));
+    expectMessages(1);
+    type("ADMIN", "pass1");
+    QTest::keyClick(passwordBox(), Qt::Key_Return);
+    clock.setNow(QDateTime(QDate(2007, 11, 5), QTime(9, 30, 0)));
+    QTest::mouseClick(control<QPushButton>(mainWindow(), "cmdToolBar(0)"), Qt::LeftButton);
+    ASSERT_EQ(userColumn(AdminId, "logouttime"), "09:30:00");
+
+    clock.setNow(QDateTime(QDate(2007, 11, 5), QTime(10, 0, 0)));
+    terminateProgram();
+    EXPECT_TRUE(shellState().ProgramEnded);
+    EXPECT_EQ(userColumn(AdminId, "ison"), " ");
+    EXPECT_EQ(userColumn(AdminId, "logouttime"), "09:30:00");
 }
 
 TEST_F(LoginWindowTest, WhatsNewIsShownUntilTheUserTicksDontShow)
@@ -225,6 +271,23 @@ TEST_F(LoginWindowTest, ADataStoreGoneSinceStartUpEndsTheProgramWhenNotInTheAppl
     EXPECT_EQ(shownTexts(), std::vector<std::string>{"The KESH database could not be found in the specified path  (" +
                                                      folder() + "nowhere/kesh.mdb) or the application path."});
     EXPECT_TRUE(shellState().ProgramEnded);
+    EXPECT_EQ(shellState().ExitStatus, ExitFailure);
+    EXPECT_NE(readFile(iniFolder() + "KESHERR.LOG").find("Sub Pickmodl.cmdLoad_Click\t3024\tNot found: " + folder() +
+                                                         "nowhere/kesh.mdb, nor in the application path."),
+              std::string::npos);
+}
+
+TEST_F(LoginWindowTest, NotUsingTheApplicationFolderInsteadEndsTheProgramOnAFailure)
+{
+    std::filesystem::copy_file(storeFolder() + "KESH.MDB", appFolder() + "KESH.MDB");
+    shellState().MySession->datastorepath = folder() + "nowhere/";
+    boxes.answer(Answer::No);
+    type("ADMIN", "pass1");
+    QTest::keyClick(passwordBox(), Qt::Key_Return);
+    EXPECT_EQ(boxes.shown().size(), 1U);
+    EXPECT_TRUE(shellState().ProgramEnded);
+    EXPECT_EQ(shellState().ExitStatus, ExitFailure);
+    EXPECT_FALSE(mainWindow().isVisible());
 }
 
 TEST_F(LoginWindowTest, ADataStoreFoundInTheApplicationFolderIsUsedOnYes)

@@ -5,7 +5,10 @@
 #include "shell/basBrenlow.h"
 #include "shell/pickmodule.h"
 
+#include <cstdio>
 #include <filesystem>
+
+#include <unistd.h>
 
 namespace shell::test {
 namespace {
@@ -96,6 +99,7 @@ TEST_F(StartupTest, AMissingDictionaryEndsTheProgram)
     Main(appFolder());
     EXPECT_EQ(shownTexts(), std::vector<std::string>{"The database could not be found. (" + appFolder() + "keshdict.mdb)"});
     EXPECT_TRUE(state().ProgramEnded);
+    EXPECT_EQ(state().ExitStatus, ExitFailure);
     EXPECT_FALSE(state().pickmodule);
 }
 
@@ -108,6 +112,11 @@ TEST_F(StartupTest, AMissingDataStoreEndsTheProgram)
                                 "KESH.MDB was not found in " + storeFolder() + " - using " + appFolder() + " instead.",
                                 "The database could not be found. (" + appFolder() + "kesh.mdb)"}));
     EXPECT_TRUE(state().ProgramEnded);
+    EXPECT_EQ(state().ExitStatus, ExitFailure);
+    EXPECT_NE(readFile(iniFolder() + "KESHERR.LOG")
+                  .find("Sub basBrenlow.check_databases_present\t3024\tThe database could not be found. (" +
+                        appFolder() + "kesh.mdb)\n"),
+              std::string::npos);
 }
 
 TEST_F(StartupTest, ACorruptedDictionaryAndDataStorePairEndsTheProgram)
@@ -122,6 +131,7 @@ TEST_F(StartupTest, ACorruptedDictionaryAndDataStorePairEndsTheProgram)
                                 "QUILLET.",
                                 "The module could not be opened.  Exiting."}));
     EXPECT_TRUE(state().ProgramEnded);
+    EXPECT_EQ(state().ExitStatus, ExitFailure);
     EXPECT_FALSE(state().DataDb.isOpen());
 }
 
@@ -136,6 +146,62 @@ TEST_F(StartupTest, AMissingTrackingDatabaseCannotBeOpened)
     EXPECT_EQ(boxes.shown()[0].title, "QUILLET(3024)");
     EXPECT_EQ(boxes.shown()[0].icon, platform::ui::Icon::Critical);
     EXPECT_TRUE(state().ProgramEnded);
+    EXPECT_EQ(state().ExitStatus, ExitFailure);
+}
+
+// An installation this user may not write to (a copy made read-only, started by another user than
+// root, who may write anywhere): the folder is named in the log, the boxes are the ones for a
+// dictionary that cannot be opened, with its path, and the program ends on a failure. Run in a
+// process of its own as the user nobody when the tests run as root.
+TEST_F(StartupTest, AFolderThatCannotBeWrittenIsNamedAndEndsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const auto& name : {"KESH.MDB", "KESHTRACK.MDB", "KESHARCH.MDB"}) {
+        fs::rename(storeFolder() + name, appFolder() + name);
+    }
+    registerDataStore("");
+    fs::create_directories(folder() + "windows");
+    fs::permissions(folder(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    fs::permissions(folder() + "windows", fs::perms::all);
+    for (const auto& entry : fs::directory_iterator(appFolder())) {
+        fs::permissions(entry.path(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    }
+    fs::permissions(appFolder(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                     fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    const auto verdict = [&] {
+        const std::vector<std::string> expected{
+            "Cannot open " + appFolder() + "keshdict.mdb database. See your systems administrator.",
+            "The module could not be opened.  Exiting."};
+        const std::string logged = "Function basBrenlow.DES_Open_Databases\t3027\tThe folder " + appFolder() +
+                                   " cannot be written.\n";
+        const std::string log = readFile(iniFolder() + "KESHERR.LOG");
+        if (shownTexts() != expected || boxes.shown()[0].title != "QUILLET(3027)") {
+            for (const auto& box : boxes.shown()) {
+                std::fprintf(stderr, "box %s: %s\n", box.title.c_str(), box.text.c_str());
+            }
+            return 1;
+        }
+        if (log.find(logged) == std::string::npos) {
+            std::fprintf(stderr, "log: %s\n", log.c_str());
+            return 1;
+        }
+        return state().ExitStatus == ExitFailure ? 0 : 1;
+    };
+    EXPECT_EXIT(
+        {
+            constexpr uid_t nobody = 65534;
+            if (::geteuid() == 0 && (::setgid(nobody) != 0 || ::setuid(nobody) != 0)) {
+                std::fputs("cannot become the user nobody\n", stderr);
+                ::_exit(2);
+            }
+            expectMessages(6);
+            Main(appFolder());
+            const int result = verdict();
+            std::fflush(stderr);
+            ::_exit(result);
+        },
+        ::testing::ExitedWithCode(0), "");
+    fs::permissions(appFolder(), fs::perms::owner_all);
 }
 
 TEST_F(StartupTest, StartUpNeverEntersArchiveModeAndArchiveModeSwapsTheRoles)

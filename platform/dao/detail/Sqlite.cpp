@@ -15,6 +15,22 @@ namespace {
 
 bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
+// The path as the path of a file: URI, with the characters that URIs give a meaning escaped.
+std::string uriPath(const std::string& path) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string uri;
+    for (const char c : path) {
+        if (c == '%' || c == '?' || c == '#' || c == '&' || c == '=') {
+            uri += '%';
+            uri += hex[static_cast<unsigned char>(c) >> 4];
+            uri += hex[static_cast<unsigned char>(c) & 0x0F];
+        } else {
+            uri += c;
+        }
+    }
+    return uri;
+}
+
 long lockNumber(Operation operation) {
     switch (operation) {
     case Operation::Open:
@@ -301,44 +317,69 @@ Connection::Connection(std::string path, bool exclusive, bool readOnly, bool cre
         raiseError(errors::fileNotFound, "Could not find file '" + path_ + "'.");
     }
 
-    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOFOLLOW;
-    const int rc = sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr);
-    if (rc != SQLITE_OK) {
-        const std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-        sqlite3_close_v2(std::exchange(db_, nullptr));
-        raiseError(errors::cannotOpen, "Cannot open the file '" + path_ + "' (" + message + ").");
-    }
-    sqlite3_extended_result_codes(db_, 1);
-    // A double-quoted name that is no column must be an error, never a string literal.
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
-    // Locks are the caller's business: never wait for them here.
-    sqlite3_busy_timeout(db_, 0);
+    const auto openHandle = [this](const std::string& name, int flags) {
+        const int rc = sqlite3_open_v2(name.c_str(), &db_, flags | SQLITE_OPEN_NOFOLLOW, nullptr);
+        if (rc != SQLITE_OK) {
+            const std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+            sqlite3_close_v2(std::exchange(db_, nullptr));
+            raiseError(errors::cannotOpen, "Cannot open the file '" + path_ + "' (" + message + ").");
+        }
+        sqlite3_extended_result_codes(db_, 1);
+        // A file this process may not write opens for reading only, as the desktop engine opened a
+        // read-only file; changes then fail as on a read-only database.
+        if (sqlite3_db_readonly(db_, "main") == 1)
+            readOnly_ = true;
+        // A double-quoted name that is no column must be an error, never a string literal.
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+        // Locks are the caller's business: never wait for them here.
+        sqlite3_busy_timeout(db_, 0);
+    };
+    // Reading the schema proves that the file is a database and that it can be used.
+    const auto probe = [this] {
+        Statement schema(*this, "SELECT count(*) FROM sqlite_schema", Operation::Open);
+        schema.step();
+        schema.reset();
+    };
+
+    const bool folderWritable = ::access(folder.c_str(), W_OK) == 0;
+    openHandle(path_, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
     try {
         if (exclusive)
             exec("PRAGMA locking_mode = EXCLUSIVE", Operation::Open);
-        // Reading the schema proves that the file is a database and that it can be used.
-        Statement probe(*this, "SELECT count(*) FROM sqlite_schema", Operation::Open);
-        probe.step();
-        probe.reset();
-        if (!readOnly) {
+        try {
+            probe();
+        } catch (const DaoError&) {
+            // A WAL file needs its shared-memory file beside it; in a folder this process may not
+            // write, where none exists, no connection has the file open. It is then read as a
+            // file that does not change.
+            if (create || exclusive || folderWritable || fs::exists(path_ + "-shm", error))
+                throw;
+            close();
+            openHandle("file:" + uriPath(fs::absolute(file, error).string()) + "?immutable=1",
+                       SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+            readOnly_ = true;
+            probe();
+        }
+        if (!readOnly_) {
             Statement mode(*this, "PRAGMA journal_mode", Operation::Open);
             mode.step();
             const bool wal = equalsNoCase(mode.columnText(0), "wal");
             mode.reset();
             if (!wal) {
                 // WAL: readers never block the writer, and a second writer fails at once. A file in use by
-                // an older connection in another mode cannot switch now; it works in that mode then.
+                // an older connection in another mode cannot switch now, nor one in a folder where its
+                // WAL file cannot be made; it works in its own mode then.
                 try {
                     exec("PRAGMA journal_mode = WAL", Operation::Open);
                 } catch (const DaoError& e) {
-                    if (create || e.number() != errors::fileInUse)
+                    if (create || (e.number() != errors::fileInUse && folderWritable))
                         throw;
                 }
             }
         }
         if (exclusive)
-            exec(readOnly ? "BEGIN; SELECT 1 FROM sqlite_schema LIMIT 1; COMMIT" : "BEGIN EXCLUSIVE; COMMIT",
+            exec(readOnly_ ? "BEGIN; SELECT 1 FROM sqlite_schema LIMIT 1; COMMIT" : "BEGIN EXCLUSIVE; COMMIT",
                  Operation::Open);
         exec("PRAGMA foreign_keys = ON", Operation::Open);
     } catch (...) {

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -76,6 +81,32 @@ TEST(SystemVoiceTest, IsMadeOrAbsentWithoutFailing)
         first->speak("", ps::PurgeBeforeSpeak | ps::SpeakAsync);
         second->speak("", ps::PurgeBeforeSpeak);
     }
+}
+
+// The first system voice of a process probes the sound output. Whatever the sound libraries
+// say about a missing or busy device stays off standard error, and standard error works again
+// afterwards.
+TEST(SystemVoiceTest, ProbingTheSoundOutputWritesNothingOnStandardError)
+{
+    char path[] = "/tmp/voice-stderr-XXXXXX";
+    const int capture = ::mkstemp(path);
+    ASSERT_GE(capture, 0);
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    ASSERT_GE(::dup2(capture, STDERR_FILENO), 0);
+    const std::unique_ptr<ps::Voice> voice = ps::createVoice();
+    std::fputs("after the probe\n", stderr);
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+
+    std::string written(4096, '\0');
+    const ssize_t length = ::pread(capture, written.data(), written.size(), 0);
+    ::close(capture);
+    ::unlink(path);
+    ASSERT_GE(length, 0);
+    written.resize(static_cast<std::size_t>(length));
+    EXPECT_EQ(written, "after the probe\n");
 }
 
 } // namespace
