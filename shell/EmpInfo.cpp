@@ -13,6 +13,7 @@
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
 #include "platform/ui/Beep.h"
+#include "platform/ui/PasswordEcho.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -249,7 +250,7 @@ EmpInfo::EmpInfo(QWidget* parent)
     for (const auto& entry : limits) {
         entry.field->setMaxLength(entry.limit);
     }
-    password->setEchoMode(QLineEdit::Password);
+    platform::ui::echoAsStars(*password);
     // Pasted text meets the same rule as typed keys.
     for (QLineEdit* field : {logname, password}) {
         field->setValidator(new LogonTextValidator(field));

@@ -10,6 +10,7 @@
 #include "shell/shareable.h"
 
 #include "platform/dao/Database.h"
+#include "platform/ui/PasswordEcho.h"
 #include "platform/win/Folders.h"
 
 #include <QCheckBox>
@@ -60,7 +61,7 @@ pickmodule::pickmodule(QWidget* parent)
     Picture1->setPixmap(productPicture());
     Frame3D1->setFrameShape(QFrame::StyledPanel);
     Frame3D1->setFrameShadow(QFrame::Raised);
-    txtPassword->setEchoMode(QLineEdit::Password);
+    platform::ui::echoAsStars(*txtPassword);
     lblUserName->setBuddy(txtUserName);
     lblPassword->setBuddy(txtPassword);
 

@@ -185,6 +185,7 @@ TEST_F(EmpInfoWindowTest, AKeyTheIdAndPasswordFieldsDropIsRefusedWithABeep)
                 EXPECT_EQ(beeps.count(), k.beeps) << name << " after " << k.text;
             }
         }
+        EXPECT_EQ(control<QLineEdit>(window, "password")->displayText(), QStringLiteral("***"));
         chooseRight(window, 0);
         press(window, 3);
         press(window, 1);

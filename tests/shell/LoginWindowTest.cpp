@@ -63,6 +63,8 @@ TEST_F(LoginWindowTest, ShowsItsCaptions)
     EXPECT_EQ(control<QLabel>(login(), "lblVersion")->text(), QStringLiteral("Version 1.7"));
     EXPECT_EQ(control<QLabel>(login(), "Label1")->text(), QStringLiteral("Tarvo Quillet"));
     EXPECT_EQ(passwordBox()->echoMode(), QLineEdit::Password);
+    QTest::keyClicks(passwordBox(), QStringLiteral("ab1"));
+    EXPECT_EQ(passwordBox()->displayText(), QStringLiteral("***"));
     EXPECT_FALSE(control<QCheckBox>(login(), "chkspeak")->isHidden());
 }
 
