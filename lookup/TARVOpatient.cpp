@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <limits>
 
 namespace lookup {
 
@@ -50,9 +51,14 @@ constexpr std::array<TextColumn, 15> SavedTexts{{
     {"FAC_DOC_CD", &clsPatient::FAC_DOCC, &clsPatient::FAC_DOCC},
 }};
 
-// The columns a page of patients reads, in the order the record is filled.
-constexpr const char* PageColumns = "vel_patid, kesh4, keshmidinit, kesh5a, keshSuffix, deleted, kesh8, kesh6, kesh9, "
-                                    "kesh7, kesh2, kesh3, Unit, kesh5b, FAC_DOC_CD, archived, kesh10, kesh11";
+// The patient id as its number, written as the store's index patientnumber has it.
+const std::string PatientNumber = "CAST(vel_patid COLLATE BINARY AS INTEGER)";
+
+// The columns a patient is read from, in the order the record is filled, after the id as its
+// number (the order of a page).
+const std::string PatientColumns =
+    PatientNumber + " AS patient_number, kesh4, keshmidinit, kesh5a, keshSuffix, deleted, kesh8, kesh6, kesh9, kesh7, "
+                    "kesh2, kesh3, pat_id, Unit, kesh5b, FAC_DOC_CD, archived, kesh10, kesh11";
 
 constexpr const char* NotSaved = "Patient was not saved";
 constexpr const char* CannotDelete = "Assessments exist for this Patient; therefore, the Patient cannot be deleted.";
@@ -66,72 +72,82 @@ bool isTrue(const dao::Variant& value)
     }
 }
 
-// Fills a record from the current row of a recordset, step by step: a column that cannot be
-// read is skipped. The state id is read only for a single patient.
+// Fills a record from the current row of a recordset, step by step: a column the recordset does
+// not have, or a value that cannot be read, is skipped. The state id is read only for a single
+// patient.
 class PatientRowReader {
 public:
-    PatientRowReader(dao::Recordset& rows, bool withStateId) : rows_(rows)
+    PatientRowReader(dao::Recordset& rows, bool withStateId)
     {
-        bind("kesh4", &clsPatient::firstname);
-        bind("keshmidinit", &clsPatient::MiddleInitial);
-        bind("kesh5a", &clsPatient::lastname);
-        bind("keshSuffix", &clsPatient::Suffix);
-        bindFlag("deleted");
-        bind("kesh8", &clsPatient::Sex);
-        bind("kesh6", &clsPatient::DOB);
-        bind("kesh9", &clsPatient::Race);
-        bind("kesh7", &clsPatient::SSN);
-        bind("kesh2", &clsPatient::MedicareID);
-        bind("kesh3", &clsPatient::MedicaidID);
+        const auto text = [&rows, this](const char* column, void (clsPatient::*write)(std::string_view)) {
+            if (auto field = fieldOf(rows, column)) {
+                steps_.push_back({*field, write});
+            }
+        };
+        text("kesh4", &clsPatient::firstname);
+        text("keshmidinit", &clsPatient::MiddleInitial);
+        text("kesh5a", &clsPatient::lastname);
+        text("keshSuffix", &clsPatient::Suffix);
+        hidden_ = fieldOf(rows, "deleted");
+        text("kesh8", &clsPatient::Sex);
+        text("kesh6", &clsPatient::DOB);
+        text("kesh9", &clsPatient::Race);
+        text("kesh7", &clsPatient::SSN);
+        text("kesh2", &clsPatient::MedicareID);
+        text("kesh3", &clsPatient::MedicaidID);
         if (withStateId) {
-            bind("pat_id", &clsPatient::StateID);
+            text("pat_id", &clsPatient::StateID);
         }
-        bind("Unit", &clsPatient::Unit);
-        bind("kesh5b", &clsPatient::FacilityID);
-        bind("FAC_DOC_CD", &clsPatient::FAC_DOCC);
-        bind("archived", &clsPatient::ArchiveStatus);
-        bind("kesh10", &clsPatient::MaritalStatus);
-        bind("kesh11", &clsPatient::PreviousZIP);
+        text("Unit", &clsPatient::Unit);
+        text("kesh5b", &clsPatient::FacilityID);
+        text("FAC_DOC_CD", &clsPatient::FAC_DOCC);
+        text("archived", &clsPatient::ArchiveStatus);
+        text("kesh10", &clsPatient::MaritalStatus);
+        text("kesh11", &clsPatient::PreviousZIP);
     }
 
     void fill(clsPatient& patient) const
     {
-        for (const auto& step : steps_) {
+        if (hidden_) {
+            patient.AppStatus(isTrue(hidden_->Value()));
+        }
+        for (const Step& step : steps_) {
             try {
-                step(patient);
+                const dao::Variant value = step.field.Value();
+                if (const std::string* text = value.text()) {
+                    (patient.*step.write)(*text);
+                } else {
+                    (patient.*step.write)(textOf(value));
+                }
             } catch (const std::exception&) {
-                // A column the row does not give is left as it was.
+                // A value that cannot be read as text leaves its property as it was.
             }
         }
     }
 
 private:
-    std::function<dao::Field()> field(const char* column)
+    struct Step {
+        dao::Field field;
+        void (clsPatient::*write)(std::string_view);
+    };
+
+    static std::optional<dao::Field> fieldOf(dao::Recordset& rows, const char* column)
     {
         try {
-            return [found = rows_.Fields(column)] { return found; };
+            return rows.Fields(column);
         } catch (const std::exception&) {
-            return [this, column] { return rows_.Fields(column); };
+            return std::nullopt;
         }
     }
-    void bind(const char* column, void (clsPatient::*write)(std::string_view))
-    {
-        steps_.push_back([field = field(column), write](clsPatient& patient) {
-            (patient.*write)(textOf(field().Value()));
-        });
-    }
-    void bindFlag(const char* column)
-    {
-        steps_.push_back([field = field(column)](clsPatient& patient) { patient.AppStatus(isTrue(field().Value())); });
-    }
 
-    dao::Recordset& rows_;
-    std::vector<std::function<void(clsPatient&)>> steps_;
+    std::optional<dao::Field> hidden_;
+    std::vector<Step> steps_;
 };
 
 dao::Recordset patientRow(dao::Database& db, const std::string& id)
 {
-    return db.OpenRecordset("SELECT * FROM PATIENTS WHERE vel_patid = ?", dao::dbOpenSnapshot, {id});
+    return db.OpenRecordset("SELECT " + PatientColumns + " FROM PATIENTS WHERE vel_patid = ?",
+                            dao::dbOpenSnapshot, {id});
 }
 
 // The stored patient of the id, as ReadPatient reads it; none when there is no such row. Failing
@@ -151,7 +167,8 @@ std::optional<clsPatient> readPatientRow(dao::Database& db, const std::string& i
 // The counter of FACILITY's first row; Null, a non-numeric value or no row count as 0.
 std::int64_t storedCounter(dao::Database& db)
 {
-    dao::Recordset row = db.OpenRecordset("SELECT last_pat_id FROM FACILITY ORDER BY rowid LIMIT 1", dao::dbOpenSnapshot);
+    dao::Recordset row =
+        db.OpenRecordset("SELECT last_pat_id FROM FACILITY ORDER BY rowid LIMIT 1", dao::dbOpenSnapshot);
     if (row.EOF_()) {
         return 0;
     }
@@ -165,7 +182,7 @@ std::int64_t storedCounter(dao::Database& db)
 std::int64_t largestIdInUse(dao::Database& db)
 {
     dao::Recordset row =
-        db.OpenRecordset("SELECT MAX(CAST(vel_patid AS INTEGER)) AS largest FROM PATIENTS", dao::dbOpenSnapshot);
+        db.OpenRecordset("SELECT MAX(" + PatientNumber + ") AS largest FROM PATIENTS", dao::dbOpenSnapshot);
     const dao::Variant value = row.Fields("largest").Value();
     return value.isNull() ? 0 : std::max<std::int64_t>(value.toInteger(), 0);
 }
@@ -180,6 +197,14 @@ std::string firstCharacters(const std::string& text, std::size_t n)
         } while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80);
     }
     return text.substr(0, at);
+}
+
+std::int32_t patientNumber(const dao::Variant& number)
+{
+    const auto* value = number.integer();
+    return value != nullptr && *value > 0 && *value <= std::numeric_limits<std::int32_t>::max()
+               ? static_cast<std::int32_t>(*value)
+               : 0;
 }
 
 std::string patientIdOf(const std::string& qid)
@@ -247,10 +272,10 @@ void ReadPatientRows(dao::Database& db, std::vector<clsPatient>& patients, const
     count = 0;
     try {
         const PageOrder order = pageOrderOf(indexName);
-        std::string sql = std::string("SELECT ") + PageColumns + " FROM PATIENTS WHERE ";
+        std::string sql = "SELECT " + PatientColumns + " FROM PATIENTS WHERE ";
         dao::Params values;
         if (order.key.empty()) {
-            sql += "CAST(vel_patid AS INTEGER) ";
+            sql += PatientNumber + " ";
             if (start.afterId) {
                 sql += "> ?";
                 values.emplace_back(*start.afterId);
@@ -258,27 +283,27 @@ void ReadPatientRows(dao::Database& db, std::vector<clsPatient>& patients, const
                 sql += ">= ?";
                 values.emplace_back(store::idNumber(start.key));
             }
-            sql += " ORDER BY CAST(vel_patid AS INTEGER), vel_patid";
+            sql += " ORDER BY " + PatientNumber + ", vel_patid";
         } else {
             sql += order.key + " >= ?";
             values.emplace_back(start.key);
             if (start.afterId) {
-                sql += " AND (" + order.key + " > ? OR CAST(vel_patid AS INTEGER) > ?)";
+                sql += " AND (" + order.key + " > ? OR " + PatientNumber + " > ?)";
                 values.emplace_back(start.key);
                 values.emplace_back(*start.afterId);
             }
-            sql += " ORDER BY " + order.key + ", CAST(vel_patid AS INTEGER)";
+            sql += " ORDER BY " + order.key + ", " + PatientNumber;
         }
         sql += " LIMIT ?";
         values.emplace_back(wanted);
 
         dao::Recordset rows = db.OpenRecordset(sql, dao::dbOpenSnapshot, values);
         const PatientRowReader reader(rows, false);
-        const dao::Field id = rows.Fields("vel_patid");
+        const dao::Field number = rows.Fields("patient_number");
         patients.reserve(static_cast<std::size_t>(std::min<std::int32_t>(wanted, rows.RecordCount())));
         for (; !rows.EOF_() && count < wanted; rows.MoveNext()) {
             clsPatient patient;
-            patient.ID(store::idNumber(textOf(id.Value())));
+            patient.ID(patientNumber(number.Value()));
             reader.fill(patient);
             patients.push_back(std::move(patient));
             ++count;
@@ -315,7 +340,7 @@ std::string NextPatientId()
 DuplicateSearch FindDuplicatePatient(const clsPatient& patient, bool isNew)
 {
     try {
-        std::string sql = "SELECT vel_patid FROM PATIENTS WHERE kesh5a = ? AND kesh6 = ? AND kesh8 = ? AND kesh9 = ?";
+        std::string sql = "SELECT 1 AS found FROM PATIENTS WHERE kesh5a = ? AND kesh6 = ? AND kesh8 = ? AND kesh9 = ?";
         dao::Params values{dao::Variant(shell::trimBlanks(patient.lastname())),
                            dao::Variant(shell::trimBlanks(patient.DOB())), dao::Variant(patient.Sex()),
                            dao::Variant(patient.Race())};

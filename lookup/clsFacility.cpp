@@ -24,7 +24,8 @@ bool isDashOrAllDashes(const std::string& trimmed, std::size_t maximumLength)
     if (trimmed == "-") {
         return true;
     }
-    return trimmed.size() == maximumLength && std::all_of(trimmed.begin(), trimmed.end(), [](char c) { return c == '-'; });
+    return trimmed.size() == maximumLength &&
+           std::all_of(trimmed.begin(), trimmed.end(), [](char c) { return c == '-'; });
 }
 
 std::string text(int stringNumber)

@@ -178,7 +178,8 @@ MemberTable buildMembers(std::string_view unitName, std::string_view documentNam
         const Reader read = property.read;
         const Writer write = property.write;
         table.get(property.name, [read](clsPatient& patient) { return Variant((patient.*read)()); });
-        table.put(property.name, [write](clsPatient& patient, const Variant& value) { (patient.*write)(value.toString()); });
+        table.put(property.name,
+                  [write](clsPatient& patient, const Variant& value) { (patient.*write)(value.toString()); });
     }
     table.get("AppStatus", [](clsPatient& patient) { return Variant(patient.AppStatus()); });
     table.put("AppStatus", [](clsPatient& patient, const Variant& value) { patient.AppStatus(value.toBool()); });

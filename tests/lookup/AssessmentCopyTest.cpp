@@ -67,9 +67,9 @@ protected:
     {
         store.Execute("UPDATE FACILITY SET fac_name = 'SPRINGFIELD REHAB', fed_id = '123456', fac_st = 'IL', "
                       "fac_id = 'LOCAL1'");
-        store.Execute("INSERT INTO PATIENTS (vel_patid, kesh4, kesh5a, kesh7, kesh8, kesh6, kesh5b, kesh9, kesh2, kesh10, "
-                      "kesh11, FAC_DOC_CD) VALUES ('5', 'JANE', 'DOE', '219099999', '2', '05/17/1950', 'ABCDEFGHIJKL', "
-                      "'000000', '123456789A', '02', '62701', 'DOC1')");
+        store.Execute("INSERT INTO PATIENTS (vel_patid, kesh4, kesh5a, kesh7, kesh8, kesh6, kesh5b, kesh9, kesh2, "
+                      "kesh10, kesh11, FAC_DOC_CD) VALUES ('5', 'JANE', 'DOE', '219099999', '2', '05/17/1950', "
+                      "'ABCDEFGHIJKL', '000000', '123456789A', '02', '62701', 'DOC1')");
     }
 
     void addAssessment(const std::string& qid, const std::string& kind)

@@ -345,7 +345,8 @@ TEST_F(ConcurrentPatientSaveTest, AChangeByAnotherWorkstationSinceReadingRefuses
     expectMessages(2);
     EXPECT_FALSE(lookup::SavePatient(edited, false, "CLERK", whenFilled));
     EXPECT_EQ(shownTexts(),
-              (std::vector<std::string>{"The patient data has been changed by another user.", "Patient was not saved"}));
+              (std::vector<std::string>{"The patient data has been changed by another user.",
+                                        "Patient was not saved"}));
 
     clsPatient stored;
     lookup::ReadPatient(id, stored);

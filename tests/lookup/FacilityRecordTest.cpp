@@ -59,7 +59,8 @@ const std::vector<ValidateCase>& validateCases()
          {"Dashes and/or spaces are not allowed in the facility federal provider number."}},
         {"facility id of blanks", [](clsFacility& f) { f.LocalID = "  "; }, {"Please enter a facility ID."}},
         {"name of three dashes", [](clsFacility& f) { f.Name = "---"; }, {}},
-        {"name of one dash", [](clsFacility& f) { f.Name = " - "; }, {"The facility name cannot be a dash or all dashes."}},
+        {"name of one dash", [](clsFacility& f) { f.Name = " - "; },
+         {"The facility name cannot be a dash or all dashes."}},
         {"name of 50 dashes", [](clsFacility& f) { f.Name = std::string(50, '-'); },
          {"The facility name cannot be a dash or all dashes."}},
         {"name of 49 dashes", [](clsFacility& f) { f.Name = std::string(49, '-'); }, {}},
@@ -70,7 +71,8 @@ const std::vector<ValidateCase>& validateCases()
         {"city of 20 dashes", [](clsFacility& f) { f.City = std::string(20, '-'); },
          {"The facility city cannot be a dash or all dashes."}},
         {"city of 19 dashes", [](clsFacility& f) { f.City = std::string(19, '-'); }, {}},
-        {"state ZZ", [](clsFacility& f) { f.State = "ZZ"; }, {"The value for facility state is not a valid state. (ZZ)"}},
+        {"state ZZ", [](clsFacility& f) { f.State = "ZZ"; },
+         {"The value for facility state is not a valid state. (ZZ)"}},
         {"state in small letters", [](clsFacility& f) { f.State = "il"; },
          {"The value for facility state is not a valid state. (il)"}},
         {"state with blanks, shown untrimmed", [](clsFacility& f) { f.State = " ZZ"; },
@@ -79,14 +81,16 @@ const std::vector<ValidateCase>& validateCases()
         {"state of blanks", [](clsFacility& f) { f.State = "  "; }, {"Please enter a facility state."}},
         {"zip of 11 dashes", [](clsFacility& f) { f.ZipCode = std::string(11, '-'); },
          {"The facility zip code cannot be a dash or all dashes."}},
-        {"zip of a dash", [](clsFacility& f) { f.ZipCode = "-"; }, {"The facility zip code cannot be a dash or all dashes."}},
+        {"zip of a dash", [](clsFacility& f) { f.ZipCode = "-"; },
+         {"The facility zip code cannot be a dash or all dashes."}},
         {"contact of 30 dashes", [](clsFacility& f) { f.Contact = std::string(30, '-'); },
          {"The facility contact person name cannot be a dash or all dashes."}},
         {"phone of 10 dashes", [](clsFacility& f) { f.ContactPhone = std::string(10, '-'); },
          {"The facility contact phone cannot be a dash or all dashes."}},
         {"phone of 9 dashes", [](clsFacility& f) { f.ContactPhone = std::string(9, '-'); }, {}},
         {"agent state empty", [](clsFacility& f) { f.AgentState = ""; }, {}},
-        {"agent state QQ", [](clsFacility& f) { f.AgentState = "QQ"; }, {"The value for agent state is not a valid state. (QQ)"}},
+        {"agent state QQ", [](clsFacility& f) { f.AgentState = "QQ"; },
+         {"The value for agent state is not a valid state. (QQ)"}},
         {"agent state of blanks", [](clsFacility& f) { f.AgentState = "  "; }, {}},
         {"unchecked fields hold anything",
          [](clsFacility& f) {
@@ -115,8 +119,9 @@ class FacilityRecordTest : public RecordTest {};
 TEST_P(FacilityRecordTest, NewRecordYieldsNineMessagesInRuleOrder)
 {
     EXPECT_EQ(messagesOf(clsFacility{}),
-              (std::vector<std::string>{"Please enter a facility federal provider number.", "Please enter a facility ID.",
-                                        "Please enter a facility name.", "Please enter a facility address.",
+              (std::vector<std::string>{"Please enter a facility federal provider number.",
+                                        "Please enter a facility ID.", "Please enter a facility name.",
+                                        "Please enter a facility address.",
                                         "Please enter a facility city.", "Please enter a facility state.",
                                         "Please enter a facility zip code.", "Please enter a facility contact person.",
                                         "Please enter a facility phone number."}));
@@ -217,7 +222,8 @@ TEST_P(FacilityRecordTest, AnswersItsPropertiesAndMethodsByName)
     EXPECT_FALSE(platform::automation::Invoke(*facility, "IsDifferent", args).toBool());
     EXPECT_TRUE(args[1].toBool());
 
-    std::vector<platform::automation::Variant> errmsg{platform::automation::Variant(platform::automation::StringArray{})};
+    std::vector<platform::automation::Variant> errmsg{
+        platform::automation::Variant(platform::automation::StringArray{})};
     EXPECT_FALSE(platform::automation::Invoke(*facility, "Validate", errmsg).toBool());
     EXPECT_FALSE(errmsg[0].stringArray().empty());
 }

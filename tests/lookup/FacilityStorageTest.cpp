@@ -105,12 +105,14 @@ TEST_F(FacilityStorageTest, EveryTextGoesToItsColumn)
 {
     ASSERT_TRUE(save(filledFacility(), true, true));
     const std::vector<std::pair<const char*, const char*>> expected = {
-        {"fed_id", "123456"},     {"st_id", "ST-9"},         {"fac_id", "LOCAL1"},      {"fac_name", "SPRINGFIELD REHAB"},
-        {"fac_addr_1", "1 MAIN ST"}, {"fac_addr_2", "SUITE 2"}, {"fac_city", "SPRINGFIELD"}, {"fac_st", "IL"},
-        {"fac_zip", "62701"},     {"fac_cntct", "PAT DOE"},  {"fac_phone", "2175550199"}, {"fac_exten", "12"},
-        {"agt_id", "987"},        {"agt_name", "AGENCY"},    {"agt_addr_1", "2 SIDE ST"}, {"agt_addr_2", "FLOOR 3"},
-        {"agt_city", "PEORIA"},   {"agt_st", "IL"},          {"agt_zip", "61602"},       {"agt_cntct", "SAM ROE"},
-        {"agt_phone", "3095550100"}, {"agt_exten", "7"},
+        {"fed_id", "123456"},        {"st_id", "ST-9"},          {"fac_id", "LOCAL1"},
+        {"fac_name", "SPRINGFIELD REHAB"}, {"fac_addr_1", "1 MAIN ST"}, {"fac_addr_2", "SUITE 2"},
+        {"fac_city", "SPRINGFIELD"}, {"fac_st", "IL"},           {"fac_zip", "62701"},
+        {"fac_cntct", "PAT DOE"},    {"fac_phone", "2175550199"}, {"fac_exten", "12"},
+        {"agt_id", "987"},           {"agt_name", "AGENCY"},      {"agt_addr_1", "2 SIDE ST"},
+        {"agt_addr_2", "FLOOR 3"},   {"agt_city", "PEORIA"},      {"agt_st", "IL"},
+        {"agt_zip", "61602"},        {"agt_cntct", "SAM ROE"},    {"agt_phone", "3095550100"},
+        {"agt_exten", "7"},
     };
     for (const auto& [name, value] : expected) {
         EXPECT_EQ(facilityColumn(name), value) << name;

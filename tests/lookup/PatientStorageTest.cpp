@@ -110,7 +110,8 @@ TEST_F(PatientStorageTest, ReadingAnIdNoRowHasLeavesTheRecordAlone)
 
 TEST_F(PatientStorageTest, StoredValuesAreTrimmedAndRaisedWhenRead)
 {
-    store.Execute("INSERT INTO PATIENTS (vel_patid, kesh5a, kesh8, pat_id, deleted) VALUES ('4', ' doe ', ' 1', 'st', -1)");
+    store.Execute(
+        "INSERT INTO PATIENTS (vel_patid, kesh5a, kesh8, pat_id, deleted) VALUES ('4', ' doe ', ' 1', 'st', -1)");
     const clsPatient patient = read("4");
     EXPECT_EQ(patient.ID(), 4);
     EXPECT_EQ(patient.lastname(), "DOE");
@@ -206,7 +207,8 @@ TEST_F(PatientStorageTest, AnotherUsersChangeSinceFillingRefusesTheSave)
 
     EXPECT_FALSE(lookup::SavePatient(edited, false, "CLERK", whenFilled));
     EXPECT_EQ(shownTexts(),
-              (std::vector<std::string>{"The patient data has been changed by another user.", "Patient was not saved"}));
+              (std::vector<std::string>{"The patient data has been changed by another user.",
+                                        "Patient was not saved"}));
     EXPECT_EQ(read(context().CurrentPatientId).firstname(), "JANE");
     EXPECT_EQ(read(context().CurrentPatientId).MedicaidID(), "ELSEWHERE");
     EXPECT_EQ(context().CurrentPatient.MedicaidID(), "ELSEWHERE");
@@ -254,7 +256,8 @@ TEST_F(PatientStorageTest, DuplicatesMatchTheIdentityAndEmptyNamePartsMatchNull)
              p.MedicaidID("");
          },
          true, lookup::DuplicateSearch::Duplicate},
-        {"birth date with a blank after it", [](clsPatient& p) { p.DOB("05/17/1950 "); }, true, lookup::DuplicateSearch::Duplicate},
+        {"birth date with a blank after it", [](clsPatient& p) { p.DOB("05/17/1950 "); },
+         true, lookup::DuplicateSearch::Duplicate},
         {"with a middle initial", [](clsPatient& p) { p.MiddleInitial("Q"); }, true, lookup::DuplicateSearch::None},
         {"other gender", [](clsPatient& p) { p.Sex("1"); }, true, lookup::DuplicateSearch::None},
         {"other race", [](clsPatient& p) { p.Race("100000"); }, true, lookup::DuplicateSearch::None},
@@ -305,7 +308,8 @@ TEST_F(PatientStorageTest, PagesFollowTheIndexThenTheIdByNumber)
 
 TEST_F(PatientStorageTest, ThePartFormReadsTheContextsStoreWithoutTheStateId)
 {
-    store.Execute("INSERT INTO PATIENTS (vel_patid, kesh5a, pat_id, deleted, archived) VALUES ('5', 'LEE', 'S1', -1, '1')");
+    store.Execute(
+        "INSERT INTO PATIENTS (vel_patid, kesh5a, pat_id, deleted, archived) VALUES ('5', 'LEE', 'S1', -1, '1')");
     std::vector<clsPatient> patients{newPatient("OLD", "ENTRY")};
     std::int32_t count = 1000;
     lookup::ReadPatientRows(patients, "L", "lastname", count);
