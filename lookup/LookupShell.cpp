@@ -57,7 +57,8 @@ bool retryAfterLock(std::int32_t number, const std::string& errorText, double st
                             shell::vbYesNo + shell::vbQuestion, "Warning") == shell::vbYes;
         }
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& failure) {
+        shell::report_error("Function", "LookupShell.retryAfterLock", shell::errorNumberOf(failure), failure.what());
         return false;
     }
 }
