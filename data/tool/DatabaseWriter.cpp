@@ -56,8 +56,10 @@ dao::TableDef tableDef(const TableSpec& spec)
         def.fields.push_back(field);
     }
     std::vector<const IndexSpec*> ordered;
-    for (const IndexSpec& i : spec.indexes)
-        ordered.push_back(&i);
+    for (const IndexSpec& i : spec.indexes) {
+        if (!i.anyByNumber())
+            ordered.push_back(&i);
+    }
     std::stable_partition(ordered.begin(), ordered.end(), [](const IndexSpec* i) { return i->primary; });
     for (const IndexSpec* i : ordered) {
         dao::IndexDef index;
@@ -71,9 +73,32 @@ dao::TableDef tableDef(const TableSpec& spec)
     return def;
 }
 
+// An index with parts ordered by number is an index on expressions, which the database layer
+// does not declare: it is made by its SQL, named as the layer names its indexes. A query uses it
+// when it names the part the same way: CAST(column COLLATE BINARY AS INTEGER) (the column's own
+// collation would keep SQLite from matching the expression).
+void createNumberIndexes(dao::Database& db, const TableSpec& spec)
+{
+    for (const IndexSpec& index : spec.indexes) {
+        if (!index.anyByNumber())
+            continue;
+        std::string parts;
+        for (std::size_t i = 0; i < index.columns.size(); ++i) {
+            const std::string column = dao::quoteName(spec.column(index.columns[i])->name);
+            const std::string part = index.byNumber[i] ? "CAST(" + column + " COLLATE BINARY AS INTEGER)" : column;
+            parts += (i > 0 ? ", " : "") + part;
+        }
+        if (!dao::isSafeName(spec.name) || !dao::isSafeName(index.name))
+            throw dao::DaoError(dao::errors::invalidName, "The index " + index.name + " cannot be named in SQL.");
+        db.Execute("CREATE INDEX \"" + spec.name + "." + index.name + "\" ON " + dao::quoteName(spec.name) + " (" +
+                   parts + ")");
+    }
+}
+
 void createTable(dao::Database& db, const TableSpec& spec)
 {
     db.CreateTable(tableDef(spec));
+    createNumberIndexes(db, spec);
 }
 
 void insertRows(dao::Database& db, const TableSpec& spec, const TextTable& rows, const ComputedValue& computed)

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "data/tool/Schema.h"
 
 #include "data/tool/DataError.h"
@@ -41,6 +42,11 @@ bool known(const TableSpec& table, const std::string& column)
 }
 
 } // namespace
+
+bool IndexSpec::anyByNumber() const
+{
+    return std::find(byNumber.begin(), byNumber.end(), true) != byNumber.end();
+}
 
 const ColumnSpec* TableSpec::column(std::string_view wanted) const
 {
@@ -133,9 +139,16 @@ DatabaseSpec DatabaseSpec::read(const std::filesystem::path& file)
                 ++next;
             }
             for (; next < w.size(); ++next) {
-                if (!known(*current, w[next]))
-                    throw DataError(file, line, "index " + index.name + " names an unknown column " + w[next]);
-                index.columns.push_back(w[next]);
+                std::string column = w[next];
+                const bool byNumber = column.starts_with("number(") && column.ends_with(")");
+                if (byNumber)
+                    column = column.substr(7, column.size() - 8);
+                if (!known(*current, column))
+                    throw DataError(file, line, "index " + index.name + " names an unknown column " + column);
+                if (byNumber && index.unique)
+                    throw DataError(file, line, "index " + index.name + " is unique and cannot order by number");
+                index.columns.push_back(column);
+                index.byNumber.push_back(byNumber);
             }
             if (index.columns.empty())
                 throw DataError(file, line, "index " + index.name + " has no column");

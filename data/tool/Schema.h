@@ -27,6 +27,11 @@ struct IndexSpec {
     bool primary = false;
     bool unique = false;                    // also true for a primary index
     std::vector<std::string> columns;
+    // Parallel to columns: the part orders by the whole number the column's text spells, as its
+    // numeric ids sort (plain indexes only).
+    std::vector<bool> byNumber;
+
+    bool anyByNumber() const;
 };
 
 struct TableSpec {

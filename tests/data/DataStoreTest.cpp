@@ -184,6 +184,32 @@ TEST(GeneratedFiles, TheArchiveHasTheDataStoresTables)
     EXPECT_EQ(archive.rows(tables), store.rows(tables));
 }
 
+TEST(GeneratedFiles, PatientSearchesOrderTheIdsOfOneKeyByNumber)
+{
+    const fs::path folder = datatest::scratchFolder("patientorder");
+    fs::copy_file(datatest::dataStoreFolder() / "KESH.MDB", folder / "KESH.MDB");
+    dao::Database db = dao::OpenDatabase(folder / "KESH.MDB");
+    for (const char* id : {"10", "9", "100"})
+        db.Execute("INSERT INTO PATIENTS (vel_patid, kesh5a) VALUES (?, 'SMITH')", {dao::Variant(id)});
+    db.Close();
+    const SqliteReader check(folder / "KESH.MDB");
+    const auto planOf = [&check](const std::string& sql) {
+        std::string plan;
+        for (const Row& step : check.rows("EXPLAIN QUERY PLAN " + sql))
+            plan += step.back().value_or("") + "\n";
+        return plan;
+    };
+    const std::string byNumber = "CAST(vel_patid COLLATE BINARY AS INTEGER)";
+    const std::string page = "SELECT vel_patid FROM PATIENTS WHERE kesh5a >= 'smith' ORDER BY kesh5a, " + byNumber;
+    EXPECT_EQ(check.rows(page), (std::vector<Row>{{"9"}, {"10"}, {"100"}}));
+    const std::string plan = planOf(page);
+    EXPECT_NE(plan.find("PATIENTS.lastname"), std::string::npos) << plan;
+    EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
+    EXPECT_EQ(check.value("SELECT MAX(" + byNumber + ") FROM PATIENTS"), "100");
+    const std::string largest = planOf("SELECT MAX(" + byNumber + ") FROM PATIENTS");
+    EXPECT_NE(largest.find("PATIENTS.patientnumber"), std::string::npos) << largest;
+}
+
 TEST(GeneratedFiles, TheDataStoreHasItsKeysAndDefaults)
 {
     const fs::path folder = datatest::scratchFolder("keys");

@@ -107,6 +107,16 @@ TEST_F(TextFormat, SchemaDeclaresTablesColumnsAndIndexes)
     EXPECT_EQ(t.indexes[1].columns.size(), 2U);
 }
 
+TEST_F(TextFormat, AnIndexPartMayOrderByTheNumberOfItsText)
+{
+    const DatabaseSpec spec = DatabaseSpec::read(write(
+        "schema.txt", "database X.MDB\ntable T\ncolumn id TEXT 5\ncolumn name TEXT 8\nindex n name number(id)\n"));
+    const auto& index = spec.table("T")->indexes.at(0);
+    EXPECT_EQ(index.columns, (std::vector<std::string>{"name", "id"}));
+    EXPECT_EQ(index.byNumber, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(index.anyByNumber());
+}
+
 TEST_F(TextFormat, SchemaFaultsAreRefused)
 {
     for (const char* schema : {"table T\ncolumn a TEXT 5\n", "database X\ntable T\ncolumn a WORD\n",
@@ -114,7 +124,9 @@ TEST_F(TextFormat, SchemaFaultsAreRefused)
                                "database X\ntable T\ncolumn a TEXT 5\ncolumn A LONG\n",
                                "database X\ncolumn a LONG\n", "database X\ntable T\ncolumn n COUNTER\n",
                                "database X\ntable T\ncolumn n COUNTER\ncolumn a LONG\nindex PK primary n a\n",
-                               "database X\ntable T\ncolumn n COUNTER default=1\nindex PK primary n\n"}) {
+                               "database X\ntable T\ncolumn n COUNTER default=1\nindex PK primary n\n",
+                               "database X\ntable T\ncolumn a TEXT 5\nindex i unique number(a)\n",
+                               "database X\ntable T\ncolumn a TEXT 5\nindex i number(b)\n"}) {
         EXPECT_THROW(DatabaseSpec::read(write("schema.txt", schema)), DataError) << schema;
     }
 }

@@ -1,0 +1,154 @@
+// The patient storage on a store of 100,000 patients made by the data build: a page of 1000
+// patients by last name, the duplicate search before a save, and saving a new patient with its
+// event and commit. The store is made once, outside the timing: patients share 1000 last names,
+// 3% are hidden and 2% archived.
+
+#include "lookup/LookupContext.h"
+#include "lookup/TARVOpatient.h"
+
+#include "shell/clsSession.h"
+#include "shell/tracking.h"
+
+#include "data/tool/DataBuild.h"
+
+#include "platform/dao/dao.h"
+#include "platform/ui/Responder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+namespace {
+
+namespace dao = platform::dao;
+namespace fs = std::filesystem;
+
+constexpr int PatientCount = 100'000;
+constexpr int LastNames = 1000;
+
+std::string lastNameOf(int n)
+{
+    char name[16];
+    std::snprintf(name, sizeof name, "NAME%04d", n % LastNames);
+    return name;
+}
+
+struct PatientStore {
+    PatientStore() : folder(fs::temp_directory_path() / ("quillet-bench-lookup-" + std::to_string(::getpid())))
+    {
+        fs::remove_all(folder);
+        fs::create_directories(folder / "windows");
+        ::setenv("QUILLET_WINDIR", (folder / "windows").c_str(), 1);
+        const databuild::Module module = databuild::loadModule(QUILLET_DATA_SOURCE);
+        databuild::buildApplicationFiles(module, folder);
+        databuild::createDataStore(module, folder, {"BENCH", "Bench1"});
+        const std::string path = folder.string() + "/";
+
+        dao::Database store = dao::OpenDatabase(path + "KESH.MDB");
+        store.BeginTrans();
+        for (int n = 1; n <= PatientCount; ++n) {
+            char dob[16];
+            std::snprintf(dob, sizeof dob, "%02d/%02d/19%02d", n % 12 + 1, n % 28 + 1, 20 + n % 80);
+            store.Execute("INSERT INTO PATIENTS (vel_patid, kesh4, kesh5a, kesh8, kesh6, kesh9, kesh7, kesh2, deleted, "
+                          "archived) VALUES (?, ?, ?, ?, ?, '010000', ?, ?, ?, ?)",
+                          {dao::Variant(std::to_string(n)), dao::Variant("FIRST" + std::to_string(n % 97)),
+                           dao::Variant(lastNameOf(n)), dao::Variant(n % 2 == 0 ? "1" : "2"), dao::Variant(dob),
+                           dao::Variant(std::to_string(100'000'000 + n)), dao::Variant(std::to_string(200'000'000 + n)),
+                           dao::Variant(n % 100 < 3), dao::Variant(n % 100 >= 3 && n % 100 < 5 ? "1" : "0")});
+        }
+        store.Execute("UPDATE FACILITY SET last_pat_id = ?", {dao::Variant(PatientCount)});
+        store.CommitTrans();
+
+        lookup::LookupContext& context = lookup::lookupContext();
+        context.gdbclinicaldata = store;
+        context.gdbdiction = dao::OpenDatabase(path + "KESHDICT.MDB");
+        context.gdbtrack = dao::OpenDatabase(path + "KESHTRACK.MDB");
+        context.TrackedObjects = shell::read_tracked_objects(context.gdbdiction);
+        auto session = std::make_shared<shell::clsSession>();
+        session->TrackingEnabled = true;
+        context.MySession = session;
+        context.CurrentFacilityID = "1";
+        context.WhoIAm = "BENCH";
+    }
+    ~PatientStore()
+    {
+        lookup::LookupContext& context = lookup::lookupContext();
+        for (dao::Database* db : {&context.gdbclinicaldata, &context.gdbdiction, &context.gdbtrack}) {
+            db->Close();
+        }
+        lookup::resetLookupContext();
+        fs::remove_all(folder);
+    }
+
+    fs::path folder;
+};
+
+PatientStore& patientStore()
+{
+    static PatientStore made;
+    return made;
+}
+
+void BM_ReadPatientRows1000(benchmark::State& state)
+{
+    patientStore();
+    platform::ui::Responder noBoxes;
+    std::vector<lookup::clsPatient> patients;
+    for (auto _ : state) {
+        std::int32_t count = 1000;
+        lookup::ReadPatientRows(patients, "NAME0500", "lastname", count);
+        if (count != 1000) {
+            state.SkipWithError("the page was not full");
+        }
+        benchmark::DoNotOptimize(patients.data());
+    }
+}
+BENCHMARK(BM_ReadPatientRows1000)->Unit(benchmark::kMillisecond);
+
+void BM_FindDuplicatePatient(benchmark::State& state)
+{
+    patientStore();
+    platform::ui::Responder noBoxes;
+    lookup::clsPatient patient;
+    patient.lastname(lastNameOf(4242));
+    patient.firstname("FIRST" + std::to_string(4242 % 97 + 1));
+    patient.Sex("2");
+    patient.DOB("01/01/1950");
+    patient.Race("010000");
+    for (auto _ : state) {
+        if (lookup::FindDuplicatePatient(patient, true) != lookup::DuplicateSearch::None) {
+            state.SkipWithError("a duplicate was found");
+        }
+    }
+}
+BENCHMARK(BM_FindDuplicatePatient)->Unit(benchmark::kMicrosecond);
+
+void BM_SaveNewPatient(benchmark::State& state)
+{
+    patientStore();
+    platform::ui::Responder noBoxes;
+    int n = 0;
+    for (auto _ : state) {
+        lookup::clsPatient patient;
+        patient.lastname(lastNameOf(++n));
+        patient.firstname("NEW");
+        patient.Sex("1");
+        patient.DOB("02/03/1961");
+        patient.Race("100000");
+        patient.MedicareID("123456789A");
+        if (!lookup::SavePatient(patient, true, "BENCH", lookup::clsPatient{})) {
+            state.SkipWithError("the patient was not saved");
+        }
+    }
+}
+BENCHMARK(BM_SaveNewPatient)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

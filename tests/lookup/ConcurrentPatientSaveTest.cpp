@@ -1,0 +1,361 @@
+// Workstations sharing one data store, as processes: this test program starts itself as the
+// other workstation, which saves patients, holds the write lock or changes a patient.
+
+#include "LookupStoreFixture.h"
+
+#include "lookup/TARVOpatient.h"
+
+#include "platform/clock/Clock.h"
+#include "platform/ui/Responder.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <thread>
+
+using lookup::clsPatient;
+using lookuptest::LookupStoreFixture;
+namespace dao = platform::dao;
+
+namespace {
+
+const char* const AppVariable = "QUILLET_LOOKUP_CHILD_APP";
+const char* const StoreVariable = "QUILLET_LOOKUP_CHILD_STORE";
+const char* const NameVariable = "QUILLET_LOOKUP_CHILD_NAME";
+const char* const PatientVariable = "QUILLET_LOOKUP_CHILD_PATIENT";
+const int PatientsPerChild = 50;
+
+// The lock rule's pauses, shortened to a yield so that the other process gets on; time moves a
+// microsecond a pause, so the rule never reaches its question.
+class YieldingClock final : public platform::clock::Clock {
+public:
+    YieldingClock() : previous_(platform::clock::detail::install(this)) {}
+    ~YieldingClock() override { platform::clock::detail::install(previous_); }
+    YieldingClock(const YieldingClock&) = delete;
+    YieldingClock& operator=(const YieldingClock&) = delete;
+
+    QDateTime now() override { return QDateTime(QDate(2024, 5, 2), QTime(8, 0)); }
+    double elapsedSeconds() override { return elapsed_; }
+    void pause(std::chrono::milliseconds) override
+    {
+        elapsed_ += 1e-6;
+        std::this_thread::yield();
+    }
+    void randomize() override {}
+    double rnd() override { return 0.0; }
+
+private:
+    double elapsed_ = 0;
+    platform::clock::Clock* previous_;
+};
+
+// The other workstation's context on the store the parent names.
+class ChildWorkstation {
+public:
+    ChildWorkstation()
+    {
+        const std::string app = std::getenv(AppVariable);
+        const std::string store = std::getenv(StoreVariable);
+        lookup::LookupContext& context = lookup::lookupContext();
+        context.gdbclinicaldata = dao::OpenDatabase(store + "KESH.MDB");
+        context.gdbdiction = dao::OpenDatabase(app + "KESHDICT.MDB");
+        context.gdbtrack = dao::OpenDatabase(store + "KESHTRACK.MDB");
+        context.TrackedObjects = shell::read_tracked_objects(context.gdbdiction);
+        auto session = std::make_shared<shell::clsSession>();
+        session->TrackingEnabled = true;
+        context.MySession = session;
+        context.CurrentFacilityID = "1";
+    }
+    ~ChildWorkstation() { lookup::resetLookupContext(); }
+    ChildWorkstation(const ChildWorkstation&) = delete;
+    ChildWorkstation& operator=(const ChildWorkstation&) = delete;
+};
+
+bool runByTheParent()
+{
+    return std::getenv(AppVariable) != nullptr && std::getenv(StoreVariable) != nullptr;
+}
+
+std::string waitForLine()
+{
+    std::string line;
+    std::getline(std::cin, line);
+    return line;
+}
+
+} // namespace
+
+// ---- The other workstation: each runs only as a child of the tests below ----------------------
+
+TEST(PatientSaveChild, SavesFiftyNewPatients)
+{
+    if (!runByTheParent()) {
+        GTEST_SKIP() << "run by ConcurrentPatientSaveTest";
+    }
+    ChildWorkstation workstation;
+    const std::string name = std::getenv(NameVariable);
+    std::cout << "READY" << std::endl;
+    waitForLine();
+
+    YieldingClock clock;
+    platform::ui::Responder noBoxes;
+    for (int i = 1; i <= PatientsPerChild; ++i) {
+        clsPatient patient;
+        patient.lastname(name + std::to_string(i));
+        patient.firstname("ANN");
+        patient.Sex("2");
+        ASSERT_TRUE(lookup::SavePatient(patient, true, name, clsPatient{}));
+        std::cout << "SAVED " << patient.ID() << " " << patient.lastname() << std::endl;
+    }
+}
+
+TEST(PatientSaveChild, HoldsTheWriteLockUntilTold)
+{
+    if (!runByTheParent()) {
+        GTEST_SKIP() << "run by ConcurrentPatientSaveTest";
+    }
+    dao::Database store = dao::OpenDatabase(std::string(std::getenv(StoreVariable)) + "KESH.MDB");
+    store.BeginTrans();
+    std::cout << "HOLDING" << std::endl;
+    waitForLine();
+    store.Rollback();
+    store.Close();
+    std::cout << "RELEASED" << std::endl;
+}
+
+TEST(PatientSaveChild, ChangesThePatientOnceTold)
+{
+    if (!runByTheParent()) {
+        GTEST_SKIP() << "run by ConcurrentPatientSaveTest";
+    }
+    ChildWorkstation workstation;
+    std::cout << "READY" << std::endl;
+    waitForLine();
+    platform::ui::Responder noBoxes;
+    lookup::LookupContext& context = lookup::lookupContext();
+    context.CurrentPatientId = std::getenv(PatientVariable);
+    clsPatient whenFilled;
+    lookup::ReadPatient(context.CurrentPatientId, whenFilled);
+    clsPatient changed = whenFilled;
+    changed.MedicaidID("CHILDS");
+    ASSERT_TRUE(lookup::SavePatient(changed, false, "OTHER", whenFilled));
+    std::cout << "CHANGED" << std::endl;
+}
+
+// ---- The tests --------------------------------------------------------------------------------
+
+namespace {
+
+// One other workstation: this program started with one child test.
+class Workstation {
+public:
+    Workstation(const std::string& test, const std::map<std::string, std::string>& variables)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const auto& [name, value] : variables) {
+            environment.insert(QString::fromStdString(name), QString::fromStdString(value));
+        }
+        process_.setProcessEnvironment(environment);
+        process_.setProcessChannelMode(QProcess::SeparateChannels);
+        const QString self = QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").string());
+        process_.start(self, {QString::fromStdString("--gtest_filter=PatientSaveChild." + test)});
+    }
+    ~Workstation()
+    {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(10000);
+        }
+    }
+    Workstation(const Workstation&) = delete;
+    Workstation& operator=(const Workstation&) = delete;
+
+    // Waits until the child has written the word; false after a minute without it.
+    bool waitFor(const std::string& word)
+    {
+        while (output_.find(word) == std::string::npos) {
+            if (!process_.waitForReadyRead(60000)) {
+                return false;
+            }
+            output_ += process_.readAllStandardOutput().toStdString();
+        }
+        return true;
+    }
+    void tell(const std::string& line)
+    {
+        process_.write((line + "\n").c_str());
+        process_.waitForBytesWritten(30000);
+    }
+    // Waits for the end; true when the child passed. output() then holds all it wrote.
+    bool finish()
+    {
+        process_.closeWriteChannel();
+        const bool ended = process_.waitForFinished(120000);
+        output_ += process_.readAllStandardOutput().toStdString();
+        errors_ = process_.readAllStandardError().toStdString();
+        return ended && process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
+    }
+    const std::string& output() const { return output_; }
+    const std::string& errors() const { return errors_; }
+
+private:
+    QProcess process_;
+    std::string output_;
+    std::string errors_;
+};
+
+// The lock rule's pauses on injected time, five seconds each; the first pause that passes 30
+// seconds tells the other workstation to let go and waits until it has.
+class LetGoAfterThirtySeconds final : public platform::clock::Clock {
+public:
+    explicit LetGoAfterThirtySeconds(Workstation& holder)
+        : holder_(holder), previous_(platform::clock::detail::install(this))
+    {
+    }
+    ~LetGoAfterThirtySeconds() override { platform::clock::detail::install(previous_); }
+    LetGoAfterThirtySeconds(const LetGoAfterThirtySeconds&) = delete;
+    LetGoAfterThirtySeconds& operator=(const LetGoAfterThirtySeconds&) = delete;
+
+    QDateTime now() override { return QDateTime(QDate(2024, 5, 2), QTime(8, 0)); }
+    double elapsedSeconds() override { return elapsed_; }
+    void pause(std::chrono::milliseconds duration) override
+    {
+        boxesBeforePause.push_back(shownBoxes ? shownBoxes() : 0);
+        elapsed_ += std::chrono::duration<double>(duration).count();
+        if (!released && elapsed_ > 30) {
+            holder_.tell("let go");
+            released = holder_.waitFor("RELEASED");
+        }
+    }
+    void randomize() override {}
+    double rnd() override { return 0.99; }
+
+    std::function<std::size_t()> shownBoxes;
+    std::vector<std::size_t> boxesBeforePause;
+    bool released = false;
+
+private:
+    Workstation& holder_;
+    double elapsed_ = 0;
+    platform::clock::Clock* previous_;
+};
+
+class ConcurrentPatientSaveTest : public LookupStoreFixture {
+protected:
+    std::map<std::string, std::string> childVariables(const std::string& name = "CHILD")
+    {
+        return {{AppVariable, appFolder()}, {StoreVariable, storeFolder()}, {NameVariable, name}};
+    }
+};
+
+TEST_F(ConcurrentPatientSaveTest, TwoWorkstationsSavingAtOnceGetDistinctIds)
+{
+    std::vector<std::unique_ptr<Workstation>> children;
+    for (const char* name : {"ALPHA", "BETA"}) {
+        children.push_back(std::make_unique<Workstation>("SavesFiftyNewPatients", childVariables(name)));
+    }
+    for (auto& child : children) {
+        ASSERT_TRUE(child->waitFor("READY")) << "the child did not get ready";
+    }
+    for (auto& child : children) {
+        child->tell("go");
+    }
+    std::map<int, std::string> saved;
+    for (auto& child : children) {
+        ASSERT_TRUE(child->finish()) << child->errors();
+        std::istringstream lines(child->output());
+        for (std::string word; lines >> word;) {
+            int id = 0;
+            std::string name;
+            if (word == "SAVED" && lines >> id >> name) {
+                EXPECT_TRUE(saved.emplace(id, name).second) << "id " << id << " given twice";
+            }
+        }
+    }
+
+    ASSERT_EQ(saved.size(), 2u * PatientsPerChild);
+    EXPECT_EQ(saved.begin()->first, 1);
+    EXPECT_EQ(saved.rbegin()->first, 2 * PatientsPerChild);
+    EXPECT_EQ(column("PATIENTS", "COUNT(*)", "1 = 1", {}), std::to_string(2 * PatientsPerChild));
+    EXPECT_EQ(column("FACILITY", "last_pat_id", "ID = '1'", {}), std::to_string(2 * PatientsPerChild));
+    std::map<int, std::string> recorded;
+    for (const auto& event : events("Patient", "vel_patid")) {
+        EXPECT_EQ(event.number, 1);
+        EXPECT_TRUE(recorded.emplace(std::stoi(event.key), event.tag).second) << event;
+    }
+    EXPECT_EQ(recorded, saved);
+    for (const auto& [id, name] : saved) {
+        EXPECT_EQ(column("PATIENTS", "kesh5a", "vel_patid = ?", {std::to_string(id)}), name);
+    }
+}
+
+TEST_F(ConcurrentPatientSaveTest, ASaveWaitsSilentlyForTheWriteLockAsksAfterThirtySecondsAndLands)
+{
+    Workstation holder("HoldsTheWriteLockUntilTold", childVariables());
+    ASSERT_TRUE(holder.waitFor("HOLDING"));
+    LetGoAfterThirtySeconds clock(holder);
+    clock.shownBoxes = [this] { return boxes.shown().size(); };
+    boxes.answer(platform::ui::Answer::Yes);
+
+    clsPatient patient;
+    patient.lastname("WAITER");
+    EXPECT_TRUE(lookup::SavePatient(patient, true, "CLERK", clsPatient{}));
+
+    EXPECT_TRUE(clock.released);
+    EXPECT_EQ(clock.boxesBeforePause, std::vector<std::size_t>(7, 0)) << "the retries before 30 s ask nothing";
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.shown()[0].text.starts_with(
+        "The database is currently locked by another user. Try again (recommended)?("));
+    EXPECT_EQ(boxes.shown()[0].title, "Warning");
+    EXPECT_EQ(patient.ID(), 1);
+    EXPECT_EQ(column("PATIENTS", "kesh5a", "vel_patid = '1'", {}), "WAITER");
+    EXPECT_TRUE(holder.finish()) << holder.errors();
+}
+
+TEST_F(ConcurrentPatientSaveTest, AChangeByAnotherWorkstationSinceReadingRefusesTheSave)
+{
+    clsPatient original;
+    original.lastname("DOE");
+    original.firstname("JANE");
+    original.MedicaidID("FIRST");
+    ASSERT_TRUE(lookup::SavePatient(original, true, "CLERK", clsPatient{}));
+    const std::string id = std::to_string(original.ID());
+    context().CurrentPatientId = id;
+    clsPatient whenFilled;
+    lookup::ReadPatient(id, whenFilled);
+
+    auto variables = childVariables();
+    variables[PatientVariable] = id;
+    Workstation other("ChangesThePatientOnceTold", variables);
+    ASSERT_TRUE(other.waitFor("READY"));
+    other.tell("go");
+    ASSERT_TRUE(other.waitFor("CHANGED"));
+    ASSERT_TRUE(other.finish()) << other.errors();
+
+    clsPatient edited = whenFilled;
+    edited.firstname("JANET");
+    expectMessages(2);
+    EXPECT_FALSE(lookup::SavePatient(edited, false, "CLERK", whenFilled));
+    EXPECT_EQ(shownTexts(),
+              (std::vector<std::string>{"The patient data has been changed by another user.",
+                                        "Patient was not saved"}));
+
+    clsPatient stored;
+    lookup::ReadPatient(id, stored);
+    EXPECT_EQ(stored.MedicaidID(), "CHILDS");
+    EXPECT_EQ(stored.firstname(), "JANE");
+    EXPECT_EQ(context().CurrentPatient.MedicaidID(), "CHILDS");
+    const auto recorded = events("Patient", "vel_patid");
+    ASSERT_EQ(recorded.size(), 2u);
+    EXPECT_EQ(recorded[1], (lookuptest::Event{id, 3, "OTHER", "DOE"}));
+}
+
+} // namespace
