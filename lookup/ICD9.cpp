@@ -207,7 +207,10 @@ ICD9::ICD9(QWidget* parent)
     const QFontMetrics metrics(font());
     icd9code->setFixedWidth(metrics.horizontalAdvance(QStringLiteral("999999")) + 16);
     icd9desc->setMinimumWidth(metrics.averageCharWidth() * 40);
-    icd9list->setMinimumSize(metrics.averageCharWidth() * 90, metrics.lineSpacing() * 16);
+    // Wide enough for a code and a description of about a hundred capitals.
+    icd9list->setMinimumSize(metrics.horizontalAdvance(QStringLiteral("999.99")) + metrics.averageCharWidth() * 8 +
+                                 metrics.horizontalAdvance(QString(100, u'E')),
+                             metrics.lineSpacing() * 16);
 
     auto* codeColumn = new QVBoxLayout;
     codeColumn->addWidget(Label1);
