@@ -3,6 +3,7 @@
 // event and commit. The store is made once, outside the timing: patients share 1000 last names,
 // 3% are hidden and 2% archived.
 
+#include "lookup/ICD9.h"
 #include "lookup/LookupContext.h"
 #include "lookup/TARVOpatient.h"
 
@@ -15,6 +16,11 @@
 #include "platform/ui/Responder.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
 
 #include <cstdio>
 #include <cstdlib>
@@ -148,6 +154,48 @@ void BM_SaveNewPatient(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SaveNewPatient)->Unit(benchmark::kMillisecond);
+
+// The application object of the window cases, offscreen unless a platform is chosen.
+QApplication& application()
+{
+    static int argc = 1;
+    static char name[] = "lookup_bench";
+    static char* argv[] = {name, nullptr};
+    static const std::unique_ptr<QApplication> made = [] {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        return std::make_unique<QApplication>(argc, argv);
+    }();
+    return *made;
+}
+
+// One key typed into the code box of the ICD-9 window over the delivered codes: "0" after "25"
+// lists the 40 codes of 250, Backspace lists the 43 codes under 25 again.
+void BM_Icd9CodeKeystroke(benchmark::State& state)
+{
+    const PatientStore& installed = patientStore();
+    application();
+    platform::ui::Responder noBoxes;
+    lookup::ICD9 window;
+    if (!window.Form_Load((installed.folder / "ICD9.MDB").string())) {
+        state.SkipWithError("the code database did not open");
+        return;
+    }
+    window.show();
+    auto* code = window.findChild<QLineEdit*>(QStringLiteral("icd9code"));
+    auto* list = window.findChild<QListWidget*>(QStringLiteral("icd9list"));
+    QTest::keyClicks(code, QStringLiteral("25"));
+    bool extend = true;
+    for (auto _ : state) {
+        QTest::keyClick(code, extend ? Qt::Key_0 : Qt::Key_Backspace);
+        if (list->count() != (extend ? 40 : 43)) {
+            state.SkipWithError("the list did not hold the family");
+            break;
+        }
+        extend = !extend;
+    }
+    window.close();
+}
+BENCHMARK(BM_Icd9CodeKeystroke)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

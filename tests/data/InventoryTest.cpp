@@ -98,9 +98,42 @@ TEST(Inventory, EveryOtherVariableIsListed)
         const bool inList = std::find(listed.begin(), listed.end(), name) != listed.end();
         EXPECT_NE(inRecord, inList) << name << " must be listed exactly once";
     }
+    // A row without a variable is either shown without a value (no length) or on no screen at
+    // all, where it only carries field help.
+    const auto noTable = [&](const std::string& name) {
+        for (std::size_t r = 0; r < master.rowCount(); ++r) {
+            if (equalsNoCase(master.text(r, "fieldname"), name))
+                return std::string(trim(master.text(r, "fieldlen")) == "0" ? "(none: display only)"
+                                                                          : "(none: field help only)");
+        }
+        return std::string("(not in MASTER)");
+    };
     for (const auto& cells : rows) {
         const Variable* v = layout.variable(cells[0]);
-        EXPECT_EQ(cells[5], v ? v->table : std::string("(none: display only)")) << cells[0];
+        EXPECT_EQ(cells[5], v ? v->table : noTable(cells[0])) << cells[0];
+        if (cells[5] == "(none: field help only)") {
+            EXPECT_EQ(cells[4], "(none)") << cells[0] << " is on a screen but has no table";
+        }
+    }
+}
+
+TEST(Inventory, FieldHelpOnlyRowsHaveHelpText)
+{
+    const ModuleText text = ModuleText::read(dataSource);
+    const TextTable& master = text.dictionary.rows("MASTER");
+    for (const char* name : {"KESHMIDINIT", "KESHSUFFIX"}) {
+        bool found = false;
+        for (std::size_t r = 0; r < master.rowCount(); ++r) {
+            if (master.text(r, "fieldname") != name)
+                continue;
+            found = true;
+            EXPECT_FALSE(trim(master.text(r, "help")).empty()) << name;
+        }
+        EXPECT_TRUE(found) << name;
+        const TextTable& views = text.dictionary.rows("VIEWS");
+        for (std::size_t r = 0; r < views.rowCount(); ++r) {
+            EXPECT_FALSE(equalsNoCase(views.text(r, "fieldname"), name)) << name << " is on no screen";
+        }
     }
 }
 
