@@ -26,6 +26,7 @@
 #include <QValidator>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 
 namespace lookup {
@@ -96,7 +97,8 @@ public:
             ++prefix;
         }
         qsizetype suffix = 0;
-        while (suffix < shorter - prefix && input[input.size() - 1 - suffix] == accepted_[accepted_.size() - 1 - suffix]) {
+        while (suffix < shorter - prefix &&
+               input[input.size() - 1 - suffix] == accepted_[accepted_.size() - 1 - suffix]) {
             ++suffix;
         }
         const QString after = input.right(suffix);
@@ -191,8 +193,9 @@ void FacInfo::buildLayout()
         box.edit = new QLineEdit(facility ? facilityFrame_ : agentFrame_);
         box.edit->setObjectName(QString::fromLatin1(box.name));
         const KeyClass keys = box.keys;
-        box.edit->setValidator(new KeyFilterValidator(
-            *box.edit, box.maxLength, [keys](QChar typed, bool boxEmpty) { return typedCharacter(keys, typed, boxEmpty); }));
+        box.edit->setValidator(new KeyFilterValidator(*box.edit, box.maxLength, [keys](QChar typed, bool boxEmpty) {
+            return typedCharacter(keys, typed, boxEmpty);
+        }));
         if (box.setsChangedMark) {
             connect(box.edit, &QLineEdit::textEdited, this, [this] { changed_ = true; });
         }
@@ -237,7 +240,10 @@ void FacInfo::buildLayout()
         }
     }
     const std::pair<const char*, const char*> sharedLabels[] = {
-        {"fac_addr_2", "fac_addr_1"}, {"fac_exten", "fac_phone"}, {"agt_addr_2", "agt_addr_1"}, {"agt_exten", "agt_phone"}};
+        {"fac_addr_2", "fac_addr_1"},
+        {"fac_exten", "fac_phone"},
+        {"agt_addr_2", "agt_addr_1"},
+        {"agt_exten", "agt_phone"}};
     for (const auto& [box, labelled] : sharedLabels) {
         boxOf(edit(box))->label = boxOf(edit(labelled))->label;
     }
@@ -300,27 +306,28 @@ void FacInfo::buildLayout()
             if (!name.ends_with("_addr_2")) {
                 grid->addWidget(box.label, row, 0);
             }
-            grid->addWidget(box.edit, row, 1, 1, 2);
+            grid->addWidget(box.edit, row, 1, Qt::AlignLeft);
             ++row;
         }
+        auto* phoneAndExtension = new QHBoxLayout;
         Box& phone = *boxOf(edit((p + "_phone").c_str()));
-        Box& extension = *boxOf(edit((p + "_exten").c_str()));
+        phoneAndExtension->addWidget(phone.edit);
+        phoneAndExtension->addWidget(edit((p + "_exten").c_str()));
+        phoneAndExtension->addStretch(1);
         grid->addWidget(phone.label, row, 0);
-        grid->addWidget(phone.edit, row, 1);
-        grid->addWidget(extension.edit, row, 2);
-        grid->setColumnStretch(1, 3);
-        grid->setColumnStretch(2, 1);
+        grid->addLayout(phoneAndExtension, row, 1);
+        grid->setColumnStretch(1, 1);
         grid->setRowStretch(row + 1, 1);
     };
     layOut(facilityFrame_, "fac");
     layOut(agentFrame_, "agt");
 
-    // Widths to the texts they hold; the name wide enough for all 50 characters.
-    const int character = fontMetrics().horizontalAdvance(QLatin1Char('W'));
+    // Each box as wide as the capitals it may hold (the long ones up to 40 of them), with room for
+    // its frame and cursor.
     for (Box& box : boxes_) {
-        box.edit->setMinimumWidth(character * std::min(box.maxLength, 30) * 2 / 3);
+        const QString widest(std::clamp(box.maxLength, 3, 40), QLatin1Char('X'));
+        box.edit->setFixedWidth(box.edit->fontMetrics().horizontalAdvance(widest) + 16);
     }
-    edit("fac_name")->setMinimumWidth(character * 50 * 2 / 3);
 
     const char* buttonCaptions[] = {"Cancel", "Save"};
     auto* buttons = new QHBoxLayout;

@@ -18,7 +18,10 @@
 #include "platform/ui/Beep.h"
 #include "platform/ui/Responder.h"
 
+#include "platform/help/Help.h"
+
 #include <QClipboard>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -388,7 +391,8 @@ TEST_F(FacilityWindowTest, SavingAnEditedAgentNameAsksAndRecordsOnlyTheAgentEven
         typeInto(box(*window, "agt_name"), QStringLiteral(" west"));
         button(*window, 1)->click();
 
-        EXPECT_EQ(texts(responder), std::vector<std::string>{"Warning: Save changes to the facility currently displayed?"});
+        EXPECT_EQ(texts(responder),
+                  std::vector<std::string>{"Warning: Save changes to the facility currently displayed?"});
         EXPECT_FALSE(window->isVisible());
         EXPECT_EQ(column("FACILITY", "agt_name", "ID = ?", {"1"}), c.storedName);
         EXPECT_EQ(column("FACILITY", "fac_name", "ID = ?", {"1"}), "Springfield Rehab");
@@ -548,9 +552,10 @@ TEST_F(FacilityWindowTest, AnotherUsersChangeRefusesTheSaveAndTheWindowKeepsItsE
     store.Execute("UPDATE FACILITY SET fac_phone = '3125550100' WHERE ID = '1'");
 
     button(*window, 1)->click();
-    EXPECT_EQ(texts(responder), (std::vector<std::string>{"Warning: Save changes to the facility currently displayed?",
-                                                          "Warning: The facility data has been changed by another user.",
-                                                          "Warning: Facility was not saved"}));
+    EXPECT_EQ(texts(responder),
+              (std::vector<std::string>{"Warning: Save changes to the facility currently displayed?",
+                                        "Warning: The facility data has been changed by another user.",
+                                        "Warning: Facility was not saved"}));
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(box(*window, "fac_cntct")->text(), QStringLiteral("PAT DOE JR"));
     EXPECT_EQ(column("FACILITY", "fac_cntct", "ID = ?", {"1"}), "PAT DOE");
@@ -630,7 +635,8 @@ TEST_F(FacilityWindowTest, EachBoxAnnouncesItsSpokenLabelAndValue)
         const char* box;
         const char* spoken;
     } cases[] = {
-        {"fac_name", "Enter  Facility Information, 1A. Facility Name , required,  value is S p r i n g f i e l d   R e h a b "},
+        {"fac_name",
+         "Enter  Facility Information, 1A. Facility Name , required,  value is S p r i n g f i e l d   R e h a b "},
         {"fed_id", "Enter 1B. Facility Medicare Provider Number, required  value is 1 2 3 4 5 6 "},
         {"st_id", "Enter Facility Medicaid Provider Number  value is S T 9 "},
         {"fac_id", "Enter Facility Unique I D (assigned by O S T R E L), required  value is L O C A L 1 "},
@@ -683,6 +689,34 @@ TEST_F(FacilityWindowTest, TheLookupLibrarysWindowSpeaksNothing)
     button(*window, 1)->setFocus();
     QTest::keyClick(box(*window, "agt_name"), Qt::Key_F1);
     EXPECT_TRUE(voice.spokenTexts().empty());
+    EXPECT_TRUE(responder.shown().empty());
+}
+
+TEST_F(FacilityWindowTest, WithoutSpeechF1OpensTheFacilityTopicOfTheHelpFileForAnAssessment)
+{
+    const std::string helpFile = appFolder() + "keshhelp32.hlp";
+    QFile file(QString::fromStdString(helpFile));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("@topic 1 Contents\nThe program.\n@topic 88 Facility information\nThe facility window.\n");
+    file.close();
+    context().HelpPath = appFolder();
+    Responder responder;
+    FacInfo window;
+    shell::test::whenShown([&](QDialog&) {
+        QTest::keyClick(box(window, "agt_name"), Qt::Key_F1);
+        platform::help::HelpViewer* viewer = platform::help::findViewer(helpFile);
+        ASSERT_NE(viewer, nullptr);
+        EXPECT_EQ(viewer->page().contextId, std::optional<std::int32_t>(88));
+        viewer->close();
+        button(window, 0)->click();
+    });
+    window.EditFacilityInfo("O");
+    EXPECT_TRUE(responder.shown().empty());
+
+    // Maintenance has no topic of its own: nothing is looked up, so no missing file is reported.
+    QFile::remove(QString::fromStdString(helpFile));
+    auto maintenance = openWindow();
+    QTest::keyClick(box(*maintenance, "agt_name"), Qt::Key_F1);
     EXPECT_TRUE(responder.shown().empty());
 }
 
