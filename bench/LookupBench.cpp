@@ -1,7 +1,8 @@
 // The patient storage on a store of 100,000 patients made by the data build: a page of 1000
 // patients by last name, the duplicate search before a save, and saving a new patient with its
 // event and commit. The store is made once, outside the timing: patients share 1000 last names,
-// 3% are hidden and 2% archived.
+// 3% are hidden and 2% archived. Beside it, a code keystroke in the ICD-9 search window over the
+// installation's delivered codes.
 
 #include "lookup/ICD9.h"
 #include "lookup/LookupContext.h"
