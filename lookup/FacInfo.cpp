@@ -322,10 +322,9 @@ void FacInfo::buildLayout()
     layOut(facilityFrame_, "fac");
     layOut(agentFrame_, "agt");
 
-    // Each box as wide as the capitals it may hold (the long ones up to 40 of them), with room for
-    // its frame and cursor.
+    // Each box as wide as the capitals it may hold, with room for its frame and cursor.
     for (Box& box : boxes_) {
-        const QString widest(std::clamp(box.maxLength, 3, 40), QLatin1Char('X'));
+        const QString widest(std::max(box.maxLength, 3), QLatin1Char('X'));
         box.edit->setFixedWidth(box.edit->fontMetrics().horizontalAdvance(widest) + 16);
     }
 

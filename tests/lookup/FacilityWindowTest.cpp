@@ -502,6 +502,7 @@ TEST_F(FacilityWindowTest, TheZipLookupFillsCityAndStateFromTheFifthCharacterAsk
 TEST_F(FacilityWindowTest, TheAssessmentsKindDecidesWhatMayBeEdited)
 {
     storeValidRow();
+    // kind nullptr: maintenance, which allows everything whatever the session says.
     const struct {
         const char* kind;
         bool viewOnly;
@@ -510,35 +511,50 @@ TEST_F(FacilityWindowTest, TheAssessmentsKindDecidesWhatMayBeEdited)
         bool saveEnabled;
     } cases[] = {
         {"O", false, true, true, true},   {"M", false, true, false, true}, {"I", false, false, false, false},
-        {"O", true, false, false, false}, {"?", false, true, true, true},
+        {"O", true, false, false, false}, {"?", false, true, true, true},  {nullptr, true, true, true, true},
     };
     for (const auto& c : cases) {
+        const std::string kind = c.kind == nullptr ? "maintenance" : c.kind;
         session->ViewOnly = c.viewOnly;
         Responder responder;
-        FacInfo window;
         bool seen = false;
         shell::test::whenShown([&](QDialog& shown) {
             seen = true;
-            EXPECT_EQ(&shown, &window);
-            EXPECT_EQ(window.helpContextId(), 88);
-            EXPECT_EQ(box(window, "fac_name")->isEnabled(), c.boxesEnabled) << c.kind;
-            EXPECT_EQ(box(window, "agt_exten")->isEnabled(), c.boxesEnabled) << c.kind;
-            EXPECT_EQ(box(window, "fac_id")->isEnabled(), c.facilityIdEnabled) << c.kind;
-            EXPECT_EQ(button(window, 1)->isEnabled(), c.saveEnabled) << c.kind;
+            auto& window = dynamic_cast<FacInfo&>(shown);
+            EXPECT_EQ(window.helpContextId(), c.kind == nullptr ? 0 : 88) << kind;
+            EXPECT_EQ(box(window, "fac_name")->isEnabled(), c.boxesEnabled) << kind;
+            EXPECT_EQ(box(window, "agt_exten")->isEnabled(), c.boxesEnabled) << kind;
+            EXPECT_EQ(box(window, "fac_id")->isEnabled(), c.facilityIdEnabled) << kind;
+            EXPECT_EQ(button(window, 1)->isEnabled(), c.saveEnabled) << kind;
             EXPECT_TRUE(button(window, 0)->isEnabled());
             // Save cannot be forced on a window that may not save.
             window.cmdSaveCancel_Click(1);
-            EXPECT_EQ(window.isVisible(), !c.saveEnabled) << c.kind;
+            EXPECT_EQ(window.isVisible(), !c.saveEnabled) << kind;
             if (window.isVisible()) {
                 button(window, 0)->click();
-                EXPECT_FALSE(window.isVisible()) << "Cancel still closes " << c.kind;
+                EXPECT_FALSE(window.isVisible()) << "Cancel still closes " << kind;
             }
         });
-        window.EditFacilityInfo(c.kind);
-        EXPECT_TRUE(seen);
+        if (c.kind == nullptr) {
+            lookup::MaintainFacilityWindow();
+        } else {
+            lookup::EditFacilityWindow(c.kind);
+        }
+        EXPECT_TRUE(seen) << kind;
         EXPECT_TRUE(responder.shown().empty());
     }
     EXPECT_TRUE(events("Facility", "ID").empty());
+}
+
+TEST_F(FacilityWindowTest, WithoutAFacilityKeyTheSaveCheckLetsTheWindowCloseUnchecked)
+{
+    context().CurrentFacilityID.clear();
+    Responder responder;
+    auto window = openWindow();
+    typeInto(box(*window, "agt_name"), QStringLiteral("agency"));
+    EXPECT_EQ(window->Save_Check("", false), std::optional<bool>(true));
+    EXPECT_TRUE(responder.shown().empty());
+    EXPECT_NE(column("FACILITY", "agt_name", "ID = ?", {"1"}), "AGENCY");
 }
 
 TEST_F(FacilityWindowTest, AnotherUsersChangeRefusesTheSaveAndTheWindowKeepsItsEdits)
