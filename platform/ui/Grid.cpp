@@ -121,9 +121,15 @@ void Grid::setText(int row, int column, const QString& text)
         }
         return;
     }
-    if (QTableWidgetItem* held = cell(row, column)) {
-        held->setText(text);
+    if (!isDataCell(row, column)) {
+        return;
     }
+    // A new item in the old one's place: after a sort the table finds an item it is told about only
+    // by searching every cell, which makes a refill slow.
+    const QTableWidgetItem* held = item(row - 1, column);
+    QTableWidgetItem* replacement = held != nullptr ? held->clone() : new GridCell;
+    replacement->setText(text);
+    setItem(row - 1, column, replacement);
 }
 
 void Grid::setLocked(bool locked)
@@ -131,7 +137,8 @@ void Grid::setLocked(bool locked)
     locked_ = locked;
     for (int row = 0; row < rowCount(); ++row) {
         for (int column = 0; column < QTableWidget::columnCount(); ++column) {
-            if (QTableWidgetItem* held = item(row, column)) {
+            QTableWidgetItem* held = item(row, column);
+            if (held != nullptr && held->data(lockRole).isValid()) {
                 held->setData(lockRole, QVariant());
             }
         }

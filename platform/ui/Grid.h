@@ -10,9 +10,10 @@ namespace platform::ui {
 // to columnCount(), and the table's own column functions (setColumnHidden, columnWidth …) take the
 // grid's column numbers as they are.
 //
-// The user moves an active cell; a click, a double click (on the header too, as row 0), a key press,
-// a key release and a mouse release are each reported by a signal, after the grid has moved its
-// active cell and selection. Typing never searches the rows; only cells left unlocked can be edited.
+// The user moves an active cell. A key press is reported by a signal before the grid acts on the
+// key; a click, a double click (on the header too, as row 0), a key release and a mouse release
+// after the grid has moved its active cell and selection. Typing never searches the rows; only
+// cells left unlocked can be edited.
 class Grid : public QTableWidget {
     Q_OBJECT
 

@@ -1,21 +1,9 @@
 #pragma once
 
-#include <QApplication>
-
-#include <memory>
-
 namespace platform::ui::testing {
 
-// The one application of the control tests, made by the first suite that needs it.
-inline void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "platform_ui_control_tests";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> app;
-    if (QApplication::instance() == nullptr) {
-        app = std::make_unique<QApplication>(argc, argv);
-    }
-}
+// The one application of the control tests: made before the first test and ended after the last,
+// while the rest of Qt still stands.
+void ensureApplication();
 
 } // namespace platform::ui::testing
