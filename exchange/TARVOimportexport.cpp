@@ -260,7 +260,8 @@ bool build_TARVO_import_data_from_rset(const std::string& record, dao::Recordset
 
     try {
         validation::LayoutView layout(TarvoVars);
-        if (!step([&row] { row.Edit(); })) {
+        // A row the caller has just added is in edit already.
+        if (row.editMode() == dao::EditMode::None && !step([&row] { row.Edit(); })) {
             return leftUnsaved();
         }
         const clsTARVOVar& assessmentDate = layout.item("13");

@@ -261,6 +261,20 @@ TEST_F(RecordCodecRows, OnlyItemsStoredInTheAssessmentTableAreWritten)
     EXPECT_EQ(column("1001-00002", "KESH4"), "ANN");
 }
 
+TEST_F(RecordCodecRows, ARowJustAddedIsWrittenAndSaved)
+{
+    addAssessment("1001-00001", completeAssessment());
+    const std::string record = build("1001-00001");
+    validation::LayoutView view(layout);
+    validation::splitRecord(record.substr(0, 1258), view, false);
+    dao::Recordset rows = store.OpenRecordset("SELECT * FROM KESH WHERE QID = '1001-00002'", dao::dbOpenDynaset);
+    rows.AddNew();
+    rows.Fields("QID") = dao::Variant("1001-00002");
+    rows.Fields("REABSTRA") = dao::Variant("0");
+    ASSERT_TRUE(exchange::build_TARVO_import_data_from_rset(record.substr(0, 1258), rows, layout, false, true, false));
+    EXPECT_EQ(build("1001-00002"), record);
+}
+
 // ---- Messages ----------------------------------------------------------------------------------
 
 TEST_F(RecordCodecRows, AFieldOfTheWrongWidthIsToldAndTheRecordFails)
