@@ -150,7 +150,12 @@ bool ExecWithLockRetry(platform::dao::Database& database, std::string_view state
 bool RunWithLockRetry(std::string_view lockPrompt, const std::string& kind, const std::string& location,
                       const std::function<void()>& step)
 {
-    const double start = platform::clock::elapsedSeconds();
+    return RunWithLockRetry(lockPrompt, kind, location, platform::clock::elapsedSeconds(), step);
+}
+
+bool RunWithLockRetry(std::string_view lockPrompt, const std::string& kind, const std::string& location, double start,
+                      const std::function<void()>& step)
+{
     int changedRetries = 0;
     for (;;) {
         try {

@@ -66,5 +66,9 @@ inline constexpr int MaxChangedRetries = 5;
 // giving up, is reported with kind and location and gives false.
 bool RunWithLockRetry(std::string_view lockPrompt, const std::string& kind, const std::string& location,
                       const std::function<void()>& step);
+// The same, for one of several steps that share one window of silent retries: the retries are
+// counted from start (an elapsedSeconds reading taken before the first of the steps).
+bool RunWithLockRetry(std::string_view lockPrompt, const std::string& kind, const std::string& location, double start,
+                      const std::function<void()>& step);
 
 } // namespace shell

@@ -158,12 +158,20 @@ std::string formatRecordField(const clsTARVOVar& item, std::string_view storedVa
 
 void writeRecordFields(LayoutView& layout, const ColumnReader& row, std::string& record, const WidthNotice& notice)
 {
+    writeRecordFields(
+        layout,
+        [&layout, &row](std::int32_t position) { return row(std::string(trim(layout.at(position).fieldname))); },
+        record, notice);
+}
+
+void writeRecordFields(LayoutView& layout, const ItemValueReader& row, std::string& record, const WidthNotice& notice)
+{
     const PairedData paired = [&layout](std::string_view location) -> std::string_view {
         return layout.item(location).data;
     };
     for (std::int32_t position = 1; position <= layout.count(); ++position) {
         clsTARVOVar& item = layout.at(position);
-        const std::string value = row(std::string(trim(item.fieldname)));
+        const std::string value = row(position);
         std::string s = formatRecordField(item, value, paired);
         record.append(s);
         if (s.size() != static_cast<std::size_t>(item.length)) {

@@ -48,6 +48,12 @@ using WidthNotice = std::function<void(const clsTARVOVar& item)>;
 // theirs.
 void writeRecordFields(LayoutView& layout, const ColumnReader& row, std::string& record, const WidthNotice& notice);
 
+// The stored value of the layout item at the 1-based position ("" for an empty one), for writers
+// that have found each item's column once for a row source; throws when it cannot be read.
+using ItemValueReader = std::function<std::string(std::int32_t position)>;
+// writeRecordFields with the row read by layout position.
+void writeRecordFields(LayoutView& layout, const ItemValueReader& row, std::string& record, const WidthNotice& notice);
+
 // The record's width as the layout adds up, and as it is built and stored.
 inline constexpr std::size_t RecordWidth = 1260;
 // A record line read from a file, without its carriage return and line feed.

@@ -1,0 +1,59 @@
+#pragma once
+
+// The program's own conversion between a row of the assessment table KESH and its fixed-width
+// record of 1260 characters, along the data-record layout (items of validation::clsTARVOVar).
+// Fields are written through the record-writing routines that the validation library's builder
+// uses, so a row gives the same record whoever builds it.
+
+#include "platform/automation/Collection.h"
+#include "platform/dao/Recordset.h"
+#include "validation/LayoutView.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace exchange {
+
+// Builds the records of the rows of one row source along one layout: each item's column is found
+// by name once, when the builder is made, and read by position for every row. The layout and the
+// row source must outlive the builder.
+class ExportRecordBuilder {
+public:
+    ExportRecordBuilder(std::shared_ptr<platform::automation::Collection> TarvoVars, platform::dao::Recordset& row);
+
+    // The record of the row's current record appended to text, each item's data left at the text
+    // written for its field. True when text is then 1260 characters long. A field of the wrong
+    // width is told (string 103) and the build goes on; a value too long for its field, a column
+    // the row lacks or a record of the wrong length is told (string 104) and gives false.
+    bool build(std::string& text) noexcept;
+
+private:
+    std::string columnText(std::int32_t position);
+
+    validation::LayoutView layout_;
+    platform::dao::Recordset* row_;
+    std::vector<int> columns_; // per layout position, the row's column; -1 when it has none
+};
+
+// The record of the row (positioned on an assessment row) appended to text; true when text is then
+// exactly 1260 characters long.
+bool build_TARVO_export_string(platform::dao::Recordset& row,
+                               const std::shared_ptr<platform::automation::Collection>& TarvoVars,
+                               std::string& text) noexcept;
+
+// Writes an imported record (a line of 1258 characters, without its line end) into the row
+// positioned on a new assessment row; the layout's items already hold the record's fields in their
+// data. True only when the row was saved; any other outcome leaves the row unsaved.
+bool build_TARVO_import_data_from_rset(const std::string& record, platform::dao::Recordset& row,
+                                       const std::shared_ptr<platform::automation::Collection>& TarvoVars,
+                                       bool hasErrors, bool exportedStatus, bool inactivationOnly) noexcept;
+
+// A record date in the form the assessment table stores: YYYYMMDD as "MM/DD/YYYY", YYYYMMDDhhmm
+// with AM or PM as "MM/DD/YYYY hh:mm:00" on the 24-hour clock (or "MM/DD/YYYY" when its time is
+// blank); any other length gives today's date.
+std::string date_format(std::string_view value) noexcept;
+
+} // namespace exchange

@@ -1,0 +1,164 @@
+#pragma once
+
+// A data store and application folder made by the data build, the module's record layout loaded
+// from its dictionary, and assessment rows written into the store's KESH table.
+
+#include "shell/KeshFixture.h"
+
+#include "exchange/TARVOimportexport.h"
+#include "validation/LayoutView.h"
+#include "validation/RecordLayout.h"
+#include "validation/clsTARVOVar.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace exchangetest {
+
+namespace dao = platform::dao;
+using platform::automation::Collection;
+using validation::clsTARVOVar;
+
+class RecordCodecStore : public shell::test::KeshFixture {
+public:
+    RecordCodecStore()
+    {
+        store = openStore();
+        layout = loadLayout();
+    }
+    ~RecordCodecStore() override
+    {
+        if (store.isOpen()) {
+            store.Close();
+        }
+    }
+
+    std::shared_ptr<Collection> loadLayout()
+    {
+        auto loaded = std::make_shared<Collection>();
+        validation::LoadRecordLayout(*loaded, appFolder() + "KESHDICT.MDB", "");
+        return loaded;
+    }
+
+    clsTARVOVar& item(const std::string& location) { return *layout->Item(location).objectAs<clsTARVOVar>(); }
+
+    // Changes one item of the layout and keeps the record 1260 wide: the end filler takes up the
+    // difference and every column after the item moves.
+    void respecify(const std::string& location, const std::function<void(clsTARVOVar&)>& change)
+    {
+        change(item(location));
+        std::int32_t total = 0;
+        for (std::int32_t position = 1; position <= layout->Count(); ++position) {
+            total += layout->Item(position).objectAs<clsTARVOVar>()->length;
+        }
+        item("FILLER_END").length += 1260 - total;
+        std::int32_t column = 1;
+        for (std::int32_t position = 1; position <= layout->Count(); ++position) {
+            auto each = layout->Item(position).objectAs<clsTARVOVar>();
+            each->StartPos = column;
+            each->EndPos = column + each->length - 1;
+            column += each->length;
+        }
+    }
+
+    // A complete assessment as data entry stores it; every one-character code the layout requires
+    // holds the first value it allows.
+    std::map<std::string, std::string> completeAssessment()
+    {
+        std::map<std::string, std::string> values = {
+            {"REC_ID", "B2"},        {"CORR_NUM", "00"},      {"KESH1B", "140123"},    {"STATE_CD", "IL"},
+            {"SFTW_ID", "987654320"}, {"SFT_VER", "17"},       {"VERSION_CD1", "1.0A"}, {"FAC_ID", "QUILLET01"},
+            {"VERSION_CD2", "1.01A"}, {"KESH1A", "Quillet Rehabilitation Center"},     {"KESH2", "123456789A"},
+            {"KESH4", "Ann"},        {"KESH5A", "Ames"},       {"KESH6", "02/15/1940"}, {"KESH7", "123454321"},
+            {"KESH8", "2"},          {"KESH9", "100000"},      {"KESH10", "02"},        {"KESH11", "62701"},
+            {"KESH12", "03/01/2005"}, {"KESH13", "03/03/2005"}, {"KESH14", "1"},        {"KESH15", "01"},
+            {"KESH16", "01"},        {"KESH17", "2"},          {"KESH18", "05"},        {"KESH20A", "02"},
+            {"KESH21A", "0001.1;"},  {"KESH22", "436."},       {"KESH23", "02/25/2005"}, {"KESH24A", "401.9"},
+            {"KESH21D", "0001.1;"},  {"KESH52AA", "02"},       {"KESH52FA", "03"},      {"KESH52AD", "00"},
+            {"KESH52FD", "00"},      {"KESH40", "03/20/2005"}, {"KESH44A", "01"},       {"KESH44B", "1"},
+            {"KESH45", "2"},         {"KESH33A", "5"},         {"KESH33D", "5"},        {"KESH52BA", "1"},
+            {"CMG", "A0101"},        {"CMG_VER", "2.00"}};
+        for (std::int32_t position = 1; position <= layout->Count(); ++position) {
+            const auto each = layout->Item(position).objectAs<clsTARVOVar>();
+            const bool required = each->range.find("SP") == std::string::npos;
+            if (required && each->length == 1 && each->fld_type == "CODE" && !values.contains(each->fieldname)) {
+                values[each->fieldname] = each->range.substr(0, each->range.find(','));
+            }
+        }
+        return values;
+    }
+
+    // A new assessment row with the values given ("<null>" for Null).
+    void addAssessment(const std::string& qid, const std::map<std::string, std::string>& values)
+    {
+        store.Execute("INSERT INTO KESH (QID, REABSTRA) VALUES (?, '0')", {qid});
+        for (const auto& [column, value] : values) {
+            store.Execute("UPDATE KESH SET " + dao::quoteName(column) + " = ? WHERE QID = ?",
+                          {value == "<null>" ? dao::Variant(dao::null) : dao::Variant(value), qid});
+        }
+    }
+
+    dao::Recordset rowOf(const std::string& qid)
+    {
+        return store.OpenRecordset("SELECT * FROM KESH WHERE QID = ?", dao::dbOpenDynaset, {qid});
+    }
+
+    // The record of the stored row; empty when the builder refused it.
+    std::string build(const std::string& qid)
+    {
+        dao::Recordset row = rowOf(qid);
+        std::string record;
+        if (!exchange::build_TARVO_export_string(row, layout, record)) {
+            return {};
+        }
+        return record;
+    }
+
+    // The record (1258 characters, or 1260 with its line end) split into the layout and written
+    // into a new row under the key; what the writer answered.
+    bool import(const std::string& record, const std::string& qid, bool hasErrors = false, bool exported = false,
+                bool inactivationOnly = false)
+    {
+        addRow(qid);
+        return importInto(record, qid, hasErrors, exported, inactivationOnly);
+    }
+
+    void addRow(const std::string& qid) { store.Execute("INSERT INTO KESH (QID, REABSTRA) VALUES (?, '0')", {qid}); }
+
+    // The same into the row of that key, which exists already.
+    bool importInto(const std::string& record, const std::string& qid, bool hasErrors = false, bool exported = false,
+                    bool inactivationOnly = false)
+    {
+        const std::string line = record.substr(0, 1258);
+        validation::LayoutView view(layout);
+        validation::splitRecord(line, view, false);
+        dao::Recordset row = rowOf(qid);
+        return exchange::build_TARVO_import_data_from_rset(line, row, layout, hasErrors, exported, inactivationOnly);
+    }
+
+    // One column of a row, "<null>" for Null.
+    std::string column(const std::string& qid, const std::string& name)
+    {
+        dao::Recordset row = rowOf(qid);
+        if (row.EOF_()) {
+            return "<no row>";
+        }
+        const dao::Variant value = row.Fields(name).Value();
+        return value.isNull() ? "<null>" : value.toString();
+    }
+
+    // The record's text over the columns of the items from first to last, both included.
+    std::string span(const std::string& record, const std::string& first, const std::string& last)
+    {
+        const auto from = static_cast<std::size_t>(item(first).StartPos - 1);
+        const auto to = static_cast<std::size_t>(item(last).EndPos);
+        return record.substr(from, to - from);
+    }
+
+    dao::Database store;
+    std::shared_ptr<Collection> layout;
+};
+
+} // namespace exchangetest
