@@ -696,6 +696,7 @@ TEST_F(FacilityWindowTest, EachBoxAnnouncesItsSpokenLabelAndValue)
 
 TEST_F(FacilityWindowTest, TheLookupLibrarysWindowSpeaksNothing)
 {
+    storeValidRow();
     context().variant = lookup::LookupVariant::Library;
     platform::speech::VoiceRecorder voice;
     shell::shellState().SpeechEnabled = -1;
@@ -706,6 +707,14 @@ TEST_F(FacilityWindowTest, TheLookupLibrarysWindowSpeaksNothing)
     QTest::keyClick(box(*window, "agt_name"), Qt::Key_F1);
     EXPECT_TRUE(voice.spokenTexts().empty());
     EXPECT_TRUE(responder.shown().empty());
+
+    // Its questions are plain boxes under the library's title.
+    responder.answer(Answer::Yes);
+    typeInto(box(*window, "agt_name"), QStringLiteral("a"));
+    button(*window, 0)->click();
+    EXPECT_EQ(texts(responder), std::vector<std::string>{"tarvolookup: Cancel (and lose changes)?"});
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(voice.spokenTexts().empty());
 }
 
 TEST_F(FacilityWindowTest, WithoutSpeechF1OpensTheFacilityTopicOfTheHelpFileForAnAssessment)
