@@ -7,6 +7,7 @@
 #include "equations/FOPOSTPROC.h"
 #include "resources/StringTable.h"
 #include "shell/ShellState.h"
+#include "shell/WindowSupport.h"
 #include "shell/basspeak.h"
 #include "shell/shareable.h"
 
@@ -44,14 +45,6 @@ constexpr int SaveQuestion = 324;
 constexpr std::int32_t EditHelpContext = 88;
 constexpr int SaveIndex = 1;
 constexpr int CancelIndex = 0;
-
-std::string replaceAll(std::string text, const std::string& from, const std::string& to)
-{
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-    return text;
-}
 
 bool inProgram()
 {
@@ -173,11 +166,7 @@ FacInfo::FacInfo(QWidget* parent)
     setObjectName(QStringLiteral("FacInfo"));
     setWindowTitle(QStringLiteral("Facility Information"));
     buildLayout();
-    // Keys and focus are seen by the window first, as its key preview.
-    installEventFilter(this);
-    for (QWidget* control : findChildren<QWidget*>()) {
-        control->installEventFilter(this);
-    }
+    shell::installKeyPreview(*this, *this);
     Form_Load();
 }
 
@@ -251,9 +240,9 @@ void FacInfo::buildLayout()
     // The spoken labels, built from the captions with "ID" and "Ostrel" as they are spelled out.
     const auto caption = [this](const char* name) {
         std::string text = boxOf(edit(name))->label->text().toStdString();
-        return replaceAll(replaceAll(text, "ID", "I D"), "Ostrel", "O S T R E L");
+        return shell::replaceAll(shell::replaceAll(text, "ID", "I D"), "Ostrel", "O S T R E L");
     };
-    const auto frame = [](const char* frameCaption) { return replaceAll(frameCaption, "Enter", ""); };
+    const auto frame = [](const char* frameCaption) { return shell::replaceAll(frameCaption, "Enter", ""); };
     const struct {
         const char* box;
         std::string spoken;

@@ -4,6 +4,7 @@
 #include "lookup/LookupShell.h"
 
 #include "shell/ShellState.h"
+#include "shell/WindowSupport.h"
 #include "shell/basspeak.h"
 #include "shell/shareable.h"
 
@@ -253,11 +254,7 @@ ICD9::ICD9(QWidget* parent)
     connect(icd9code, &QLineEdit::textEdited, icd9desc, &QLineEdit::clear);
     connect(icd9desc, &QLineEdit::textEdited, icd9code, &QLineEdit::clear);
 
-    // Key preview: the window sees every control's keys and focus first.
-    installEventFilter(this);
-    for (QWidget* control : findChildren<QWidget*>()) {
-        control->installEventFilter(this);
-    }
+    shell::installKeyPreview(*this, *this);
 }
 
 ICD9::~ICD9() = default;

@@ -1,6 +1,6 @@
 #pragma once
 
-// Small routines the administration windows share: captions from the string table, control
+// Small routines the windows of the program and its libraries share: captions from the string table, control
 // names, the key preview and its speech help key, texts as the spoken prompts build them, and the
 // product's title and picture.
 
