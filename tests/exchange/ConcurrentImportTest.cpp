@@ -3,11 +3,10 @@
 
 #include "RecordCodecFixture.h"
 
+#include "support/ChildWorkstation.h"
+
 #include "platform/clock/Clock.h"
 #include "platform/ui/Responder.h"
-
-#include <QProcess>
-#include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 
@@ -46,52 +45,12 @@ TEST(RecordCodecChild, HoldsTheWriteLockUntilTold)
 
 // ---- The tests --------------------------------------------------------------------------------
 
-class Workstation {
+class Workstation : public testsupport::ChildWorkstation {
 public:
     explicit Workstation(const std::string& storeFolder)
+        : ChildWorkstation("RecordCodecChild.HoldsTheWriteLockUntilTold", {{StoreVariable, storeFolder}})
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(StoreVariable, QString::fromStdString(storeFolder));
-        process_.setProcessEnvironment(environment);
-        const QString self = QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").string());
-        process_.start(self, {QStringLiteral("--gtest_filter=RecordCodecChild.HoldsTheWriteLockUntilTold")});
     }
-    ~Workstation()
-    {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.kill();
-            process_.waitForFinished(10000);
-        }
-    }
-    Workstation(const Workstation&) = delete;
-    Workstation& operator=(const Workstation&) = delete;
-
-    // Waits until the child has written the word; false after a minute without it.
-    bool waitFor(const std::string& word)
-    {
-        while (output_.find(word) == std::string::npos) {
-            if (!process_.waitForReadyRead(60000)) {
-                return false;
-            }
-            output_ += process_.readAllStandardOutput().toStdString();
-        }
-        return true;
-    }
-    void tell(const std::string& line)
-    {
-        process_.write((line + "\n").c_str());
-        process_.waitForBytesWritten(30000);
-    }
-    bool finish()
-    {
-        process_.closeWriteChannel();
-        const bool ended = process_.waitForFinished(120000);
-        return ended && process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
-    }
-
-private:
-    QProcess process_;
-    std::string output_;
 };
 
 // The lock rule's pauses on injected time, five seconds each. The first pause past 30 seconds

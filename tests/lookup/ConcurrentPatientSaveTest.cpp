@@ -5,11 +5,10 @@
 
 #include "lookup/TARVOpatient.h"
 
+#include "support/ChildWorkstation.h"
+
 #include "platform/clock/Clock.h"
 #include "platform/ui/Responder.h"
-
-#include <QProcess>
-#include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 
@@ -155,61 +154,12 @@ TEST(PatientSaveChild, ChangesThePatientOnceTold)
 namespace {
 
 // One other workstation: this program started with one child test.
-class Workstation {
+class Workstation : public testsupport::ChildWorkstation {
 public:
     Workstation(const std::string& test, const std::map<std::string, std::string>& variables)
+        : ChildWorkstation("PatientSaveChild." + test, variables)
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const auto& [name, value] : variables) {
-            environment.insert(QString::fromStdString(name), QString::fromStdString(value));
-        }
-        process_.setProcessEnvironment(environment);
-        process_.setProcessChannelMode(QProcess::SeparateChannels);
-        const QString self = QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").string());
-        process_.start(self, {QString::fromStdString("--gtest_filter=PatientSaveChild." + test)});
     }
-    ~Workstation()
-    {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.kill();
-            process_.waitForFinished(10000);
-        }
-    }
-    Workstation(const Workstation&) = delete;
-    Workstation& operator=(const Workstation&) = delete;
-
-    // Waits until the child has written the word; false after a minute without it.
-    bool waitFor(const std::string& word)
-    {
-        while (output_.find(word) == std::string::npos) {
-            if (!process_.waitForReadyRead(60000)) {
-                return false;
-            }
-            output_ += process_.readAllStandardOutput().toStdString();
-        }
-        return true;
-    }
-    void tell(const std::string& line)
-    {
-        process_.write((line + "\n").c_str());
-        process_.waitForBytesWritten(30000);
-    }
-    // Waits for the end; true when the child passed. output() then holds all it wrote.
-    bool finish()
-    {
-        process_.closeWriteChannel();
-        const bool ended = process_.waitForFinished(120000);
-        output_ += process_.readAllStandardOutput().toStdString();
-        errors_ = process_.readAllStandardError().toStdString();
-        return ended && process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
-    }
-    const std::string& output() const { return output_; }
-    const std::string& errors() const { return errors_; }
-
-private:
-    QProcess process_;
-    std::string output_;
-    std::string errors_;
 };
 
 // The lock rule's pauses on injected time, five seconds each; the first pause that passes 30
