@@ -10,6 +10,8 @@
 #include "shell/shareable.h"
 #include "validation/CalendarDate.h"
 
+#include <QApplication>
+
 #include <memory>
 
 namespace casemix {
@@ -143,7 +145,8 @@ void do_view_CMG(const std::string& locCMG, const std::string& locCMGVer, const 
                  const std::string& locDLLVer)
 {
     try {
-        frmCMG window;
+        // Owned by the caller's active window, so that it stays off the task bar.
+        frmCMG window(QApplication::activeWindow());
         window.showValues(locCMG, locCMGVer, locCMGErrorcode, locMotor, locCognitive, locAge, locDLLVer);
         window.exec();
     } catch (...) {

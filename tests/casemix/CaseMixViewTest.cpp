@@ -117,6 +117,18 @@ TEST_F(CaseMixView, ShowsTheValuesReadOnlyWithCloseAsItsOnlyControl)
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
+TEST_F(CaseMixView, BelongsToTheCallersActiveWindow)
+{
+    QWidget caller;
+    caller.show();
+    QApplication::setActiveWindow(&caller);
+    QApplication::processEvents();
+    QWidget* owner = nullptr;
+    whenShown([&](QWidget& window) { owner = window.parentWidget(); });
+    casemix::do_view_CMG("A0103", "V02.20", "00", "39", "20", "64", "2.2.0");
+    EXPECT_EQ(owner, &caller);
+}
+
 TEST_F(CaseMixView, FOneInSpeechModeShowsTheSpokenHelpNote)
 {
     shell::shellState().SpeechEnabled = -1;
