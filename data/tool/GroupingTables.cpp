@@ -13,7 +13,7 @@
 namespace databuild {
 namespace {
 
-struct Cell3 {
+struct GridPoint {
     int motor = 0;
     int cognitive = 0;
     int age = 0;
@@ -137,8 +137,8 @@ void checkImpairments(const TextTable& impaircat, const std::set<std::string>& v
 
 // Counts how often each point of motor x cognitive x age lies in a cell of the category, and names
 // the first point covered twice and the first not covered at all.
-void checkCoverage(const std::string& version, const std::string& category, const std::vector<Cell3>& lows,
-                   const std::vector<Cell3>& highs, std::vector<std::string>& problems)
+void checkCoverage(const std::string& version, const std::string& category, const std::vector<GridPoint>& lows,
+                   const std::vector<GridPoint>& highs, std::vector<std::string>& problems)
 {
     constexpr int motors = MotorHighest - MotorLowest + 1;
     constexpr int cognitives = CognitiveHighest - CognitiveLowest + 1;
@@ -184,7 +184,7 @@ void checkCoverage(const std::string& version, const std::string& category, cons
 void checkCells(const TextTable& cells, const std::set<std::string>& versions,
                 const std::map<std::string, std::set<std::string>>& categories, std::vector<std::string>& problems)
 {
-    std::map<std::pair<std::string, std::string>, std::pair<std::vector<Cell3>, std::vector<Cell3>>> byCategory;
+    std::map<std::pair<std::string, std::string>, std::pair<std::vector<GridPoint>, std::vector<GridPoint>>> byCategory;
     for (std::size_t r = 0; r < cells.rowCount(); ++r) {
         const std::string version = cells.text(r, "version");
         const std::string category = cells.text(r, "category");
@@ -195,8 +195,8 @@ void checkCells(const TextTable& cells, const std::set<std::string>& versions,
         const bool cellDigits = cmg.size() == 5 && cmg[3] >= '0' && cmg[3] <= '9' && cmg[4] >= '0' && cmg[4] <= '9';
         if (cmg.size() != 5 || cmg.substr(0, 3) != "A" + category || !cellDigits)
             problems.push_back(where + ": a group is \"A\", the category " + category + " and two digits");
-        const Cell3 low{number(cells, r, "motorlow"), number(cells, r, "coglow"), number(cells, r, "agelow")};
-        const Cell3 high{number(cells, r, "motorhigh"), number(cells, r, "coghigh"), number(cells, r, "agehigh")};
+        const GridPoint low{number(cells, r, "motorlow"), number(cells, r, "coglow"), number(cells, r, "agelow")};
+        const GridPoint high{number(cells, r, "motorhigh"), number(cells, r, "coghigh"), number(cells, r, "agehigh")};
         if (low.motor < MotorLowest || high.motor > MotorHighest || low.motor > high.motor ||
             low.cognitive < CognitiveLowest || high.cognitive > CognitiveHighest || low.cognitive > high.cognitive ||
             low.age < AgeLowest || high.age > AgeHighest || low.age > high.age) {

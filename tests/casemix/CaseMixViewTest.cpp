@@ -2,6 +2,7 @@
 // takes the focus, what it speaks in speech mode (and that it is silent otherwise), the F1 note.
 
 #include "casemix/CMGTARVOdll.h"
+#include "casemix/TARVOCMG.h"
 #include "casemix/frmCMG.h"
 #include "platform/speech/VoiceRecorder.h"
 #include "platform/ui/Responder.h"
@@ -9,6 +10,7 @@
 #include "shell/basspeak.h"
 
 #include "tests/support/ModalWindow.h"
+#include "tests/support/TempFolder.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -17,6 +19,9 @@
 #include <QtTest>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
 
 namespace {
 
@@ -115,6 +120,28 @@ TEST_F(CaseMixView, ShowsTheValuesReadOnlyWithCloseAsItsOnlyControl)
     EXPECT_TRUE(closeHasFocus);
     // The button ended the display: no window is left open.
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// View_QUILLET_CMG reads the speech setting of the library's settings first: the window speaks as
+// KESH.INI says now, whatever the flag was before.
+TEST_F(CaseMixView, TheClassReadsTheSpeechSettingBeforeShowing)
+{
+    testsupport::TempFolder windows;
+    ::setenv("QUILLET_WINDIR", windows.path().c_str(), 1);
+    std::filesystem::create_directories(windows / "KESHPRINT");
+    std::ofstream(windows.path() / "KESHPRINT" / "KESH.INI") << "[KESH]\r\nSAPI=YES\r\n";
+    shell::shellState().SpeechEnabled = 0;
+    casemix::TARVOCMG cmg;
+    std::string folder = "/opt/quillet";
+    recorder.clear();
+    whenShown([](QWidget&) { QApplication::processEvents(); });
+    cmg.View_QUILLET_CMG("A0103", "V02.20", "00", "39", "20", "64", folder, "2.2.0");
+    ::unsetenv("QUILLET_WINDIR");
+    EXPECT_EQ(shell::shellState().SpeechEnabled, -1);
+    EXPECT_EQ(cmg.applicationFolder(), "/opt/quillet/");
+    EXPECT_EQ(recorder.spokenTexts(),
+              std::vector<std::string>{"CMG Code:A 0 1 0 3 , CMG Version:V02.20, Error code:00, DLL Version:2.2.0, "
+                                       "Cognitive:20, Motor:39, Age:64,  OK to continue."});
 }
 
 TEST_F(CaseMixView, BelongsToTheCallersActiveWindow)
