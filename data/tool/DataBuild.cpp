@@ -2,6 +2,7 @@
 
 #include "data/tool/DataError.h"
 #include "data/tool/DatabaseWriter.h"
+#include "data/tool/GroupingTables.h"
 #include "data/tool/Validation.h"
 
 #include "shell/LogonText.h"
@@ -116,7 +117,9 @@ Module loadModule(const std::filesystem::path& dataFolder)
 {
     Module module{ModuleText::read(dataFolder), {}};
     module.layout = computeModuleLayout(module.text.dictionary, "KESH");
-    const std::vector<std::string> problems = validateModule(module.text, module.layout);
+    std::vector<std::string> problems = validateModule(module.text, module.layout);
+    for (std::string& problem : validateGroupingTables(module.text.grouping, module.text.dictionary))
+        problems.push_back(std::move(problem));
     if (!problems.empty()) {
         std::string message = "the KESH module's data has " + std::to_string(problems.size()) + " problem(s):";
         for (const std::string& problem : problems)
@@ -129,7 +132,8 @@ Module loadModule(const std::filesystem::path& dataFolder)
 const std::vector<std::string>& applicationFileNames()
 {
     static const std::vector<std::string> names = {"KESHDICT.MDB", "FILES.MDB",    "EXPORT.MDB",
-                                                   "ICD9.MDB",     "dictionary.xml", "WHATSNEW.TXT"};
+                                                   "ICD9.MDB",     "dictionary.xml", "WHATSNEW.TXT",
+                                                   "CMG.MDB"};
     return names;
 }
 
@@ -220,6 +224,9 @@ void buildApplicationFiles(const Module& module, const std::filesystem::path& ap
     writeDatabaseFile(module, appFolder / "FILES.MDB", writeRegistry);
     writeDatabaseFile(module, appFolder / "EXPORT.MDB", writeExportHistory);
     writeDatabaseFile(module, appFolder / "ICD9.MDB", writeCodes);
+    writeDatabaseFile(module, appFolder / "CMG.MDB", [](const Module& m, const std::filesystem::path& file) {
+        writeGroupingTables(m.text.grouping, file);
+    });
     writeText(appFolder / "dictionary.xml", module.text.moduleDefinition);
     writeText(appFolder / "WHATSNEW.TXT", module.text.whatsNew);
 }

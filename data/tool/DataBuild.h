@@ -27,9 +27,9 @@ Module loadModule(const std::filesystem::path& dataFolder);
 // The files that buildApplicationFiles writes, by name.
 const std::vector<std::string>& applicationFileNames();
 
-// Writes KESHDICT.MDB, FILES.MDB, EXPORT.MDB, ICD9.MDB, dictionary.xml and WHATSNEW.TXT into the
-// folder, replacing earlier builds of them. Each file is written aside and moved into place when
-// complete.
+// Writes KESHDICT.MDB, FILES.MDB, EXPORT.MDB, ICD9.MDB, dictionary.xml, WHATSNEW.TXT and the
+// grouping tables CMG.MDB into the folder, replacing earlier builds of them. Each file is written
+// aside and moved into place when complete.
 void buildApplicationFiles(const Module& module, const std::filesystem::path& appFolder);
 
 // One database of the module at a path that must not exist yet.

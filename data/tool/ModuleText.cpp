@@ -175,6 +175,7 @@ ModuleText ModuleText::read(const std::filesystem::path& dataFolder)
     module.tracking = DatabaseText::read(dataFolder / "tracking");
     module.exports = DatabaseText::read(dataFolder / "export");
     module.codes = DatabaseText::read(dataFolder / "icd9");
+    module.grouping = DatabaseText::read(dataFolder / "grouper");
     module.moduleDefinition = readWhole(dataFolder / "module" / "dictionary.xml");
     module.whatsNew = readWhole(dataFolder / "module" / "WHATSNEW.TXT");
     return module;

@@ -38,6 +38,7 @@ struct ModuleText {
     DatabaseText tracking;   // KESHTRACK.MDB
     DatabaseText exports;    // EXPORT.MDB
     DatabaseText codes;      // ICD9.MDB
+    DatabaseText grouping;   // CMG.MDB
     std::string moduleDefinition; // dictionary.xml
     std::string whatsNew;         // WHATSNEW.TXT
 

@@ -9,7 +9,7 @@ trap 'rm -rf "$work"' EXIT
 
 "$tool" check --data "$data" | grep -q "consistent"
 "$tool" app --data "$data" --out "$work/app"
-for f in KESHDICT.MDB FILES.MDB EXPORT.MDB ICD9.MDB dictionary.xml WHATSNEW.TXT; do
+for f in KESHDICT.MDB FILES.MDB EXPORT.MDB ICD9.MDB dictionary.xml WHATSNEW.TXT CMG.MDB; do
   test -s "$work/app/$f"
 done
 test -z "$(ls "$work/app" | grep '\.part$' || true)"
