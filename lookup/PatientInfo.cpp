@@ -98,6 +98,8 @@ constexpr GridColumn GridColumnsShown[PatientGridColumns] = {
     {"Last Name", 16.37}, {"First Name", 12.87}, {"MI", 3.37},           {"SSN", 9.37},        {"Unit", 7.12},
     {"", 5.5},            {"Medicare ID", 11.25}, {"Medicaid ID", 11.87}, {"Patient ID", 16.25}};
 
+constexpr int SsnColumn = 4;
+
 bool inProgram()
 {
     return lookupContext().variant == LookupVariant::Program;
@@ -339,6 +341,12 @@ void PatientInfo::buildLayout()
         const GridColumn& shown = GridColumnsShown[column - 1];
         Grid1_->setText(0, column, QString::fromLatin1(shown.header));
         Grid1_->setColumnWidthInCharacters(column, shown.width);
+        if (column == SsnColumn) {
+            // The number with its dashes is wider than its share of average characters.
+            const double needed = Grid1_->fontMetrics().horizontalAdvance(QStringLiteral("999-99-9999")) /
+                                  Grid1_->averageCharacterWidth();
+            Grid1_->setColumnWidthInCharacters(column, std::max(shown.width, needed));
+        }
         if (column != PatientIdColumn) {
             gridWidth += Grid1_->columnWidth(column);
         }

@@ -171,6 +171,22 @@ TEST_F(PatientWindowTest, AddingAsksAndSavesOnYesUnderTheGivenIdAndStaysOpenOnNo
     }
 }
 
+TEST_F(PatientWindowTest, TabGoesThroughTheBoxesInTheOrderOfTheWindow)
+{
+    auto window = openWindow();
+    window->setUpAdding("CLERK");
+    show(*window);
+    const char* order[] = {"kesh2",      "kesh3",     "kesh4",     "keshMI",    "kesh5a",    "keshSuffix",
+                           "kesh5b",     "kesh6",     "kesh7",     "kesh8(1)",  "kesh9(0)",  "kesh9(1)",
+                           "kesh9(2)",   "kesh9(3)",  "kesh9(4)",  "kesh9(5)",  "OptKESH10(0)", "txtKESH11",
+                           "Unit",       "FACDOCCD",  "cmdButton(3)", "cmdButton(1)"};
+    control<QWidget>(*window, order[0])->setFocus();
+    for (std::size_t n = 1; n < std::size(order); ++n) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget()->objectName().toStdString(), order[n]);
+    }
+}
+
 TEST_F(PatientWindowTest, AViewOnlyAddOffersOnlyCancel)
 {
     session->ViewOnly = true;
