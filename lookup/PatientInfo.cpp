@@ -459,6 +459,13 @@ void PatientInfo::buildLayout()
     chkPatDel_ = new QCheckBox(QString::fromLatin1(HiddenCaption), data);
     chkPatDel_->setObjectName(QStringLiteral("chkPatDel"));
     connect(chkPatDel_, &QCheckBox::clicked, this, [this] { hiddenBox_Click(); });
+    // An option or race box speaks its state again when it is clicked or toggled by its key.
+    std::vector<QAbstractButton*> spokenOnClick(kesh8_.begin(), kesh8_.end());
+    spokenOnClick.insert(spokenOnClick.end(), kesh9_.begin(), kesh9_.end());
+    spokenOnClick.insert(spokenOnClick.end(), OptKESH10_.begin(), OptKESH10_.end());
+    for (QAbstractButton* option : spokenOnClick) {
+        connect(option, &QAbstractButton::clicked, this, [this, option] { speakFocusPrompt(option); });
+    }
 
     const auto box = [this](const char* name) { return textBox(name); };
     const auto captionOf = [this](const char* name) { return textBoxOf(textBox(name))->label; };
@@ -1253,10 +1260,14 @@ void PatientInfo::speakFocusPrompt(QObject* control)
         return;
     }
     const auto checked = [](const QAbstractButton* button) { return button->isChecked(); };
+    // A mask with no place filled holds no value, only its literals.
+    const auto maskValue = [](const ui::MaskedEdit& mask) {
+        return mask.clipText().trimmed().isEmpty() ? std::string() : mask.text().toStdString();
+    };
     if (control == kesh6_) {
-        entry(spelled(kesh6_->text().toStdString()), std::string(BirthDateCaption) + ", required, ");
+        entry(spelled(maskValue(*kesh6_)), std::string(BirthDateCaption) + ", required, ");
     } else if (control == kesh7_) {
-        entry(spelled(kesh7_->text().toStdString()), std::string(SsnCaption) + " ");
+        entry(spelled(maskValue(*kesh7_)), std::string(SsnCaption) + " ");
     } else if (control == txtSearch_) {
         entry(spelled(txtSearch_->text().toStdString()), Search_Option_Text(true));
     } else if (control == txtUnit_) {

@@ -11,7 +11,9 @@
 
 #include "equations/FOPOSTPROC.h"
 #include "shell/AdminWindowSupport.h"
+#include "shell/ShellState.h"
 
+#include "platform/speech/VoiceRecorder.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/MaskedEdit.h"
 #include "platform/ui/Responder.h"
@@ -555,6 +557,54 @@ TEST_F(PatientSearchGridTest, CtrlRFlipsTheArchivedMarkOnlyForASystemsAdministra
         EXPECT_EQ(events("Patient", "vel_patid").back(), (Event{"3", 3, "CLERK", "EQUAL"}));
         EXPECT_EQ(shown.text(1, 6), QStringLiteral("4"));
     }
+}
+
+TEST_F(PatientSearchGridTest, ASearchSaysHowManyPatientsItListsAndTheBoxesSpeakTheirLabels)
+{
+    platform::speech::VoiceRecorder voice;
+    shell::shellState().SpeechEnabled = -1;
+    auto window = openWindow();
+    window->setUpMaintenance("CLERK");
+    show(*window);
+    QLineEdit* search = box(*window, "txtSearch");
+    voice.clear();
+    search->setFocus();
+    EXPECT_EQ(voice.spokenTexts(), std::vector<std::string>{"Enter pattern to search for Last Name by: value is not entered"});
+    typeInto(search, QStringLiteral("later0"));
+    voice.clear();
+    window->cmdSearch_Click(0);
+    EXPECT_EQ(voice.spokenTexts(), std::vector<std::string>{"79 patients are currently displayed"});
+    search->clear();
+    typeInto(search, QStringLiteral("ZZZ"));
+    voice.clear();
+    window->cmdSearch_Click(0);
+    EXPECT_EQ(voice.spokenTexts(), std::vector<std::string>{"No patients are currently displayed"});
+    EXPECT_FALSE(box(*window, "kesh2")->isEnabled());
+    EXPECT_EQ(context().CurrentPatientId, "");
+    EXPECT_EQ(window->Selected_Patient_Text(false),
+              " Scroll up or down to select a patient.  No patient currently selected.");
+
+    const struct {
+        const char* control;
+        const char* spoken;
+    } cases[] = {
+        {"kesh2", "Enter  patient information, 2. Medicare number (or comparable railroad insurance number), required,  "
+                  "value is not entered"},
+        {"kesh4", "Enter Patient Name, (4. First), required, "},
+        {"keshMI", "Enter Patient Name, middle initial "},
+        {"kesh6", "Enter 6. Birth Date, required,  value is not entered"},
+        {"FACDOCCD", "Enter Document I D Code (Facility Use)  value is not entered"},
+        {"cmdSearch100", "Browse Next 1000 patients"},
+        {"cmdButton(0)", "add New"},
+    };
+    window->Enable_Screen(true);
+    for (const auto& c : cases) {
+        control<QWidget>(*window, "cmdButton(3)")->setFocus();
+        voice.clear();
+        control<QWidget>(*window, c.control)->setFocus();
+        EXPECT_EQ(voice.spokenTexts(), std::vector<std::string>{c.spoken}) << c.control;
+    }
+    shell::shellState().SpeechEnabled = 0;
 }
 
 } // namespace
