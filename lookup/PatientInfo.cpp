@@ -343,8 +343,10 @@ void PatientInfo::buildLayout()
         Grid1_->setColumnWidthInCharacters(column, shown.width);
         if (column == SsnColumn) {
             // The number with its dashes is wider than its share of average characters.
+            // (one character more for the style's text margins).
             const double needed = Grid1_->fontMetrics().horizontalAdvance(QStringLiteral("999-99-9999")) /
-                                  Grid1_->averageCharacterWidth();
+                                      Grid1_->averageCharacterWidth() +
+                                  1.0;
             Grid1_->setColumnWidthInCharacters(column, std::max(shown.width, needed));
         }
         if (column != PatientIdColumn) {
