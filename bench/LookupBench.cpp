@@ -1,11 +1,15 @@
 // The patient storage on a store of 100,000 patients made by the data build: a page of 1000
 // patients by last name, the duplicate search before a save, and saving a new patient with its
 // event and commit. The store is made once, outside the timing: patients share 1000 last names,
-// 3% are hidden and 2% archived. Beside it, a code keystroke in the ICD-9 search window over the
-// installation's delivered codes.
+// 3% are hidden and 2% archived, and a run of 1,500 more share one last name. The patient window
+// on that store: a search until the grid holds its first page, "Browse Next 1000" inside the run
+// of equal names, and a header sort of 1000 rows. Beside them, a code keystroke in the ICD-9
+// search window over the installation's delivered codes.
 
 #include "lookup/ICD9.h"
+#include "lookup/PatientInfo.h"
 #include "lookup/LookupContext.h"
+#include "lookup/PatientSearchGrid.h"
 #include "lookup/TARVOpatient.h"
 
 #include "shell/clsSession.h"
@@ -14,6 +18,7 @@
 #include "data/tool/DataBuild.h"
 
 #include "platform/dao/dao.h"
+#include "platform/ui/Grid.h"
 #include "platform/ui/Responder.h"
 
 #include <benchmark/benchmark.h>
@@ -38,6 +43,9 @@ namespace fs = std::filesystem;
 
 constexpr int PatientCount = 100'000;
 constexpr int LastNames = 1000;
+constexpr int EqualRun = 1500;
+// Between NAME0505 and NAME0506, so that pages after the run hold patients shown.
+constexpr const char* EqualRunName = "NAME0505RUN";
 
 std::string lastNameOf(int n)
 {
@@ -69,7 +77,13 @@ struct PatientStore {
                            dao::Variant(std::to_string(100'000'000 + n)), dao::Variant(std::to_string(200'000'000 + n)),
                            dao::Variant(n % 100 < 3), dao::Variant(n % 100 >= 3 && n % 100 < 5 ? "1" : "0")});
         }
-        store.Execute("UPDATE FACILITY SET last_pat_id = ?", {dao::Variant(PatientCount)});
+        for (int n = PatientCount + 1; n <= PatientCount + EqualRun; ++n) {
+            store.Execute("INSERT INTO PATIENTS (vel_patid, kesh4, kesh5a, kesh8, kesh6, kesh9, deleted, archived) "
+                          "VALUES (?, ?, ?, '1', '01/02/1960', '100000', 0, '0')",
+                          {dao::Variant(std::to_string(n)), dao::Variant("FIRST" + std::to_string(n % 97)),
+                           dao::Variant(EqualRunName)});
+        }
+        store.Execute("UPDATE FACILITY SET last_pat_id = ?", {dao::Variant(PatientCount + EqualRun)});
         store.CommitTrans();
 
         lookup::LookupContext& context = lookup::lookupContext();
@@ -197,6 +211,82 @@ void BM_Icd9CodeKeystroke(benchmark::State& state)
     window.close();
 }
 BENCHMARK(BM_Icd9CodeKeystroke)->Unit(benchmark::kMillisecond);
+
+// The maintenance window, opened once on the store, with its search text set.
+lookup::PatientInfo& patientWindow(const char* searchText)
+{
+    patientStore();
+    application();
+    static const std::unique_ptr<lookup::PatientInfo> window = [] {
+        auto made = std::make_unique<lookup::PatientInfo>();
+        made->setUpMaintenance("BENCH");
+        made->show();
+        return made;
+    }();
+    window->findChild<QLineEdit*>(QStringLiteral("txtSearch"))->setText(QString::fromLatin1(searchText));
+    return *window;
+}
+
+int gridRows(const lookup::PatientInfo& window)
+{
+    return window.findChild<platform::ui::Grid*>(QStringLiteral("Grid1"))->rowCount();
+}
+
+std::string gridText(const lookup::PatientInfo& window, int row, int column)
+{
+    return window.findChild<platform::ui::Grid*>(QStringLiteral("Grid1"))->text(row, column).toStdString();
+}
+
+// Search: the grid filled with the first page from the search text and its first patient shown.
+void BM_PatientSearchFirstPage(benchmark::State& state)
+{
+    platform::ui::Responder noBoxes;
+    lookup::PatientInfo& window = patientWindow("NAME0500");
+    for (auto _ : state) {
+        window.cmdSearch_Click(0);
+        // NAME0500 to NAME0509 are read; the patients of 0500 to 0502 are hidden, of 0503 and 0504
+        // archived.
+        if (gridRows(window) != 500) {
+            state.SkipWithError(("the grid did not hold the page: " + std::to_string(gridRows(window))).c_str());
+            break;
+        }
+    }
+}
+BENCHMARK(BM_PatientSearchFirstPage)->Name("PatientSearch/Search")->Unit(benchmark::kMillisecond);
+
+// "Browse Next 1000" from the first page of the run of equal last names to the next page inside it.
+void BM_PatientSearchBrowseNext(benchmark::State& state)
+{
+    platform::ui::Responder noBoxes;
+    lookup::PatientInfo& window = patientWindow(EqualRunName);
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.cmdSearch_Click(0);
+        state.ResumeTiming();
+        window.cmdSearch100_Click();
+        if (gridRows(window) == 0 || gridText(window, 1, 1) != EqualRunName) {
+            state.SkipWithError("the next page did not go on inside the run");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_PatientSearchBrowseNext)->Name("PatientSearch/BrowseNext")->Unit(benchmark::kMillisecond);
+
+// A header click on the first-name column of a page of 1000 rows, reversing each time.
+void BM_PatientSearchHeaderSort(benchmark::State& state)
+{
+    platform::ui::Responder noBoxes;
+    lookup::PatientInfo& window = patientWindow(EqualRunName);
+    window.cmdSearch_Click(0);
+    if (gridRows(window) != lookup::PatientPageSize) {
+        state.SkipWithError("the grid did not hold 1000 rows");
+        return;
+    }
+    for (auto _ : state) {
+        window.Grid1_Click(0, 2);
+    }
+}
+BENCHMARK(BM_PatientSearchHeaderSort)->Name("PatientSearch/HeaderSort")->Unit(benchmark::kMillisecond);
 
 } // namespace
 
