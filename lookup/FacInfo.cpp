@@ -13,6 +13,7 @@
 
 #include "platform/help/Help.h"
 #include "platform/ui/Beep.h"
+#include "platform/ui/KeyFilterValidator.h"
 
 #include <QFont>
 #include <QGridLayout>
@@ -56,80 +57,11 @@ std::string trimmed(const QLineEdit& box)
     return shell::trimBlanks(box.text().toStdString());
 }
 
-// A box's limit and key rule for everything that lands in it: pasted or dropped text is filtered
-// character by character as if it had been typed where it lands, and what the limit leaves no room
-// for is cut, so a dropped character takes no room. (The box's own length limit would cut before
-// filtering.) The window's own texts (filling, the ZIP lookup) are put in unfiltered.
-class KeyFilterValidator : public QValidator {
-public:
-    using Filter = std::function<std::optional<QChar>(QChar typed, bool boxEmpty)>;
 
-    KeyFilterValidator(QLineEdit& box, int maxLength, Filter filter)
-        : QValidator(&box)
-        , maxLength_(maxLength)
-        , filter_(std::move(filter))
-    {
-        connect(&box, &QLineEdit::textChanged, this, [this](const QString& text) { accepted_ = text; });
-    }
-
-    void assign(QLineEdit& box, const QString& text)
-    {
-        assigning_ = true;
-        box.setText(text);
-        assigning_ = false;
-    }
-
-    State validate(QString& input, int& position) const override
-    {
-        if (assigning_ || input == accepted_) {
-            return Acceptable;
-        }
-        const qsizetype shorter = std::min(input.size(), accepted_.size());
-        qsizetype prefix = 0;
-        while (prefix < shorter && input[prefix] == accepted_[prefix]) {
-            ++prefix;
-        }
-        qsizetype suffix = 0;
-        while (suffix < shorter - prefix &&
-               input[input.size() - 1 - suffix] == accepted_[accepted_.size() - 1 - suffix]) {
-            ++suffix;
-        }
-        const QString after = input.right(suffix);
-        QString kept = input.left(prefix);
-        bool dropped = false;
-        for (const QChar typed : input.mid(prefix, input.size() - prefix - suffix)) {
-            if (kept.size() + after.size() >= maxLength_) {
-                break;
-            }
-            if (const std::optional<QChar> held = filter_(typed, kept.isEmpty() && after.isEmpty())) {
-                kept += *held;
-            } else {
-                dropped = true;
-            }
-        }
-        if (dropped) {
-            platform::ui::beep();
-        }
-        position = static_cast<int>(kept.size());
-        input = kept + after;
-        return Acceptable;
-    }
-
-private:
-    int maxLength_;
-    Filter filter_;
-    QString accepted_;
-    bool assigning_ = false;
-};
-
-KeyFilterValidator* validatorOf(QLineEdit& box)
-{
-    return static_cast<KeyFilterValidator*>(const_cast<QValidator*>(box.validator()));
-}
 
 void assign(QLineEdit& box, const std::string& text)
 {
-    validatorOf(box)->assign(box, QString::fromStdString(text));
+    platform::ui::KeyFilterValidator::of(box).assign(box, QString::fromStdString(text));
 }
 
 } // namespace
@@ -182,7 +114,7 @@ void FacInfo::buildLayout()
         box.edit = new QLineEdit(facility ? facilityFrame_ : agentFrame_);
         box.edit->setObjectName(QString::fromLatin1(box.name));
         const KeyClass keys = box.keys;
-        box.edit->setValidator(new KeyFilterValidator(*box.edit, box.maxLength, [keys](QChar typed, bool boxEmpty) {
+        box.edit->setValidator(new platform::ui::KeyFilterValidator(*box.edit, box.maxLength, [keys](QChar typed, bool boxEmpty) {
             return typedCharacter(keys, typed, boxEmpty);
         }));
         if (box.setsChangedMark) {

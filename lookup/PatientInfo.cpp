@@ -9,12 +9,14 @@
 #include "equations/FOPOSTPROC.h"
 #include "resources/StringTable.h"
 #include "shell/ShellState.h"
+#include "shell/WindowSupport.h"
 #include "shell/basspeak.h"
 #include "shell/shareable.h"
 
 #include "platform/help/Help.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/KeyFilterValidator.h"
 #include "platform/ui/MaskedEdit.h"
 
 #include <QButtonGroup>
@@ -115,87 +117,15 @@ bool isSystemsAdministrator()
     return sessionText("UserTag").find("S;") != std::string::npos;
 }
 
-std::string replaceAll(std::string text, const std::string& from, const std::string& to)
-{
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-    return text;
-}
 
 std::string textOf(const QLineEdit& box)
 {
     return box.text().toStdString();
 }
 
-// A box's limit and key rule for all that lands in it, typed, pasted or dropped: each new
-// character is filtered as if typed where it lands, a dropped one beeps and takes no room, and
-// what the limit leaves no room for is cut. The window's own texts are put in unfiltered.
-class KeyRuleValidator : public QValidator {
-public:
-    using Rule = std::function<std::optional<QChar>(QChar typed, bool boxEmpty)>;
-
-    KeyRuleValidator(QLineEdit& box, int maxLength, Rule rule)
-        : QValidator(&box)
-        , maxLength_(maxLength)
-        , rule_(std::move(rule))
-    {
-        connect(&box, &QLineEdit::textChanged, this, [this](const QString& text) { accepted_ = text; });
-    }
-
-    void assign(QLineEdit& box, const QString& text)
-    {
-        assigning_ = true;
-        box.setText(text.left(maxLength_));
-        assigning_ = false;
-    }
-
-    State validate(QString& input, int& position) const override
-    {
-        if (assigning_ || input == accepted_) {
-            return Acceptable;
-        }
-        const qsizetype shorter = std::min(input.size(), accepted_.size());
-        qsizetype prefix = 0;
-        while (prefix < shorter && input[prefix] == accepted_[prefix]) {
-            ++prefix;
-        }
-        qsizetype suffix = 0;
-        while (suffix < shorter - prefix &&
-               input[input.size() - 1 - suffix] == accepted_[accepted_.size() - 1 - suffix]) {
-            ++suffix;
-        }
-        const QString after = input.right(suffix);
-        QString kept = input.left(prefix);
-        bool dropped = false;
-        for (const QChar typed : input.mid(prefix, input.size() - prefix - suffix)) {
-            if (kept.size() + after.size() >= maxLength_) {
-                break;
-            }
-            if (const std::optional<QChar> held = rule_(typed, kept.isEmpty() && after.isEmpty())) {
-                kept += *held;
-            } else {
-                dropped = true;
-            }
-        }
-        if (dropped) {
-            ui::beep();
-        }
-        position = static_cast<int>(kept.size());
-        input = kept + after;
-        return Acceptable;
-    }
-
-private:
-    int maxLength_;
-    Rule rule_;
-    QString accepted_;
-    bool assigning_ = false;
-};
-
 void assign(QLineEdit& box, const std::string& text)
 {
-    static_cast<KeyRuleValidator*>(const_cast<QValidator*>(box.validator()))->assign(box, QString::fromStdString(text));
+    ui::KeyFilterValidator::of(box).assign(box, QString::fromStdString(text));
 }
 
 QChar raised(QChar typed)
@@ -282,7 +212,7 @@ void PatientInfo::buildLayout()
     const auto lineEdit = [this, &typedRule](QWidget* parent, const char* name, int maxLength, KeyClass keys) {
         auto* box = new QLineEdit(parent);
         box->setObjectName(QString::fromLatin1(name));
-        box->setValidator(new KeyRuleValidator(*box, maxLength, typedRule(keys)));
+        box->setValidator(new ui::KeyFilterValidator(*box, maxLength, typedRule(keys)));
         const QString widest(std::max(maxLength, 3), QLatin1Char('W'));
         box->setFixedWidth(box->fontMetrics().horizontalAdvance(widest) + 16);
         return box;
@@ -1246,8 +1176,8 @@ void PatientInfo::speakFocusPrompt(QObject* control)
         const std::string caption = box->label->text().toStdString();
         const std::string value = textOf(*box->edit);
         if (name == "kesh2") {
-            entry(spelled(value), replaceAll(EnterPatientInformation, "Enter", "") + ", " +
-                                      replaceAll(caption, "ID", "I D") + ", required, ");
+            entry(spelled(value), shell::replaceAll(EnterPatientInformation, "Enter", "") + ", " +
+                                      shell::replaceAll(caption, "ID", "I D") + ", required, ");
         } else if (name == "kesh4" || name == "kesh5a") {
             entry(value, std::string(PatientNameCaption) + ", " + caption + ", required, ");
         } else if (name == "keshMI") {
@@ -1255,7 +1185,7 @@ void PatientInfo::speakFocusPrompt(QObject* control)
         } else if (name == "keshSuffix") {
             entry(value, std::string(PatientNameCaption) + ", " + caption + " ");
         } else if (name == "FACDOCCD") {
-            entry(spelled(value), replaceAll(caption, "ID", "I D") + " ");
+            entry(spelled(value), shell::replaceAll(caption, "ID", "I D") + " ");
         } else {
             entry(spelled(value), caption + " ");
         }
