@@ -11,7 +11,6 @@
 #include "shell/basspeak.h"
 #include "shell/shareable.h"
 
-#include "platform/help/Help.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/KeyFilterValidator.h"
 
@@ -584,18 +583,6 @@ void FacInfo::speakFocusPrompt(QObject* control)
     }
 }
 
-void FacInfo::showHelpTopic()
-{
-    const std::string& folder = lookupContext().HelpPath;
-    if (helpContextId_ == 0 || folder.empty()) {
-        return;
-    }
-    if (const std::optional<platform::help::HelpError> failure =
-            platform::help::showContext(this, folder + "keshhelp32.hlp", helpContextId_)) {
-        showMessage(failure->description());
-    }
-}
-
 bool FacInfo::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
@@ -605,7 +592,7 @@ bool FacInfo::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyPress: {
         const auto& key = static_cast<const QKeyEvent&>(*event);
         if (key.key() == Qt::Key_F1 && !(inProgram() && shell::shellState().SpeechEnabled != 0)) {
-            showHelpTopic();
+            showHelpTopic(*this, helpContextId_);
             return true;
         }
         if (Box* box = boxOf(watched)) {

@@ -92,7 +92,6 @@ private:
     void lookUpZipCode(const ZipBoxes& boxes);
     void showFieldHelp(const char* item, QLineEdit* box);
     void speakFocusPrompt(QObject* control);
-    void showHelpTopic();
     clsFacility facilityFromBoxes() const;
     // Shows the validation messages in the warnings window.
     void showValidationMessages(const std::vector<std::string>& messages);

@@ -7,8 +7,10 @@
 #include "shell/shareable.h"
 
 #include "platform/clock/Clock.h"
+#include "platform/help/Help.h"
 #include "platform/ui/MessageBox.h"
 
+#include <optional>
 #include <string_view>
 
 namespace lookup {
@@ -69,6 +71,18 @@ bool isValidStateCode(const std::string& code)
         return LibraryStateCodes.find(code + ';') != std::string_view::npos;
     }
     return shell::is_valid_state_code(code);
+}
+
+void showHelpTopic(QWidget& window, std::int32_t contextId)
+{
+    const std::string& folder = lookupContext().HelpPath;
+    if (contextId == 0 || folder.empty()) {
+        return;
+    }
+    if (const std::optional<platform::help::HelpError> failure =
+            platform::help::showContext(&window, folder + "keshhelp32.hlp", contextId)) {
+        showMessage(failure->description());
+    }
 }
 
 } // namespace lookup

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+class QWidget;
+
 namespace lookup {
 
 // The title of the lookup library's boxes.
@@ -25,6 +27,10 @@ int askYesNo(const std::string& prompt, int buttons, const std::string& title);
 // a pause of 1 to 5 seconds, then yes while 30 seconds have not passed, else the user's answer to
 // "The database is currently locked by another user. Try again (recommended)?".
 bool retryAfterLock(std::int32_t number, const std::string& errorText, double start);
+
+// The topic of the assessment's help file (keshhelp32.hlp in the context's help folder) over
+// the window; nothing for topic 0 or without a help folder, a message when it cannot be shown.
+void showHelpTopic(QWidget& window, std::int32_t contextId);
 
 // The state code test of the deliverable: the code followed by ";" occurs in its list of codes
 // (letter case counts), so an empty code passes.

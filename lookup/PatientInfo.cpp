@@ -13,7 +13,6 @@
 #include "shell/basspeak.h"
 #include "shell/shareable.h"
 
-#include "platform/help/Help.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/KeyFilterValidator.h"
@@ -1286,18 +1285,6 @@ bool PatientInfo::showFieldHelpFor(QObject* control)
     return true;
 }
 
-void PatientInfo::showHelpTopic()
-{
-    const std::string& folder = lookupContext().HelpPath;
-    if (helpContextId_ == 0 || folder.empty()) {
-        return;
-    }
-    if (const std::optional<platform::help::HelpError> failure =
-            platform::help::showContext(this, folder + "keshhelp32.hlp", helpContextId_)) {
-        showMessage(failure->description());
-    }
-}
-
 bool PatientInfo::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
@@ -1307,7 +1294,7 @@ bool PatientInfo::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyPress: {
         const auto& key = static_cast<const QKeyEvent&>(*event);
         if (key.key() == Qt::Key_F1 && !speechOn()) {
-            showHelpTopic();
+            showHelpTopic(*this, helpContextId_);
             return true;
         }
         break;

@@ -124,7 +124,6 @@ private:
     void gridKeyReleased(int key, Qt::KeyboardModifiers modifiers);
     void speakFocusPrompt(QObject* control);
     bool showFieldHelpFor(QObject* control);
-    void showHelpTopic();
     void closeWindow();
 
     std::array<TextBox, 10> textBoxes_;
