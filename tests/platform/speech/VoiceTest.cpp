@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -88,8 +89,8 @@ TEST(SystemVoiceTest, IsMadeOrAbsentWithoutFailing)
 // afterwards.
 TEST(SystemVoiceTest, ProbingTheSoundOutputWritesNothingOnStandardError)
 {
-    char path[] = "/tmp/voice-stderr-XXXXXX";
-    const int capture = ::mkstemp(path);
+    std::string path = (std::filesystem::temp_directory_path() / "voice-stderr-XXXXXX").string();
+    const int capture = ::mkstemp(path.data());
     ASSERT_GE(capture, 0);
     std::fflush(stderr);
     const int saved = ::dup(STDERR_FILENO);
@@ -103,7 +104,7 @@ TEST(SystemVoiceTest, ProbingTheSoundOutputWritesNothingOnStandardError)
     std::string written(4096, '\0');
     const ssize_t length = ::pread(capture, written.data(), written.size(), 0);
     ::close(capture);
-    ::unlink(path);
+    ::unlink(path.c_str());
     ASSERT_GE(length, 0);
     written.resize(static_cast<std::size_t>(length));
     EXPECT_EQ(written, "after the probe\n");
