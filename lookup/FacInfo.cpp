@@ -114,7 +114,7 @@ void FacInfo::buildLayout()
         box.edit->setObjectName(QString::fromLatin1(box.name));
         const KeyClass keys = box.keys;
         box.edit->setValidator(new platform::ui::KeyFilterValidator(*box.edit, box.maxLength, [keys](QChar typed, bool boxEmpty) {
-            return typedCharacter(keys, typed, boxEmpty);
+            return keptCharacter(keys, typed, boxEmpty);
         }));
         if (box.setsChangedMark) {
             connect(box.edit, &QLineEdit::textEdited, this, [this] { changed_ = true; });
@@ -461,30 +461,6 @@ void FacInfo::reject()
     cmdSaveCancel_Click(CancelIndex);
 }
 
-std::optional<QChar> FacInfo::typedCharacter(KeyClass keys, QChar typed, bool boxEmpty)
-{
-    switch (keys) {
-    case KeyClass::Raise:
-        return typed >= u'a' && typed <= u'z' ? QChar(static_cast<char16_t>(typed.unicode() - u'a' + u'A')) : typed;
-    case KeyClass::Digits:
-        return typed >= u'0' && typed <= u'9' ? std::optional<QChar>(typed) : std::nullopt;
-    case KeyClass::IdentifierLeadingPlus:
-        if (typed == u'+' && boxEmpty) {
-            return typed;
-        }
-        [[fallthrough]];
-    case KeyClass::Identifier: {
-        std::int16_t replaced = 0;
-        const auto code = static_cast<std::int16_t>(typed.unicode() < 0x80 ? typed.unicode() : 0);
-        if (!FilterIdKey(code, replaced)) {
-            return typed;
-        }
-        return replaced == 0 ? std::nullopt : std::optional<QChar>(QChar(static_cast<char16_t>(replaced)));
-    }
-    }
-    return std::nullopt;
-}
-
 bool FacInfo::filterTypedKey(Box& box, const QKeyEvent& key)
 {
     const QList<uint> typed = key.text().toUcs4();
@@ -504,7 +480,7 @@ bool FacInfo::filterTypedKey(Box& box, const QKeyEvent& key)
         return false;
     }
     const QChar character(static_cast<char16_t>(c < 0x10000 ? c : 0xFFFD));
-    const std::optional<QChar> held = typedCharacter(box.keys, character, box.edit->text().isEmpty());
+    const std::optional<QChar> held = keptCharacter(box.keys, character, box.edit->text().isEmpty());
     if (!held) {
         platform::ui::beep();
         return true;

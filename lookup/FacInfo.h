@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lookup/BoxKeys.h"
 #include "lookup/clsFacility.h"
 
 #include <QChar>
@@ -60,7 +61,6 @@ protected:
     void reject() override;
 
 private:
-    enum class KeyClass { Raise, Digits, Identifier, IdentifierLeadingPlus };
     struct Box {
         const char* name;
         std::string clsFacility::*text;
@@ -80,7 +80,6 @@ private:
     };
 
     // The character a typed key of the class leaves in the box, none when the key is dropped.
-    static std::optional<QChar> typedCharacter(KeyClass keys, QChar typed, bool boxEmpty);
     void Form_Load();
     void buildLayout();
     Box* boxOf(const QObject* control);

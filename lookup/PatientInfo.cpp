@@ -127,11 +127,6 @@ void assign(QLineEdit& box, const std::string& text)
     ui::KeyFilterValidator::of(box).assign(box, QString::fromStdString(text));
 }
 
-QChar raised(QChar typed)
-{
-    return typed >= u'a' && typed <= u'z' ? QChar(static_cast<char16_t>(typed.unicode() - u'a' + u'A')) : typed;
-}
-
 // Checks or clears the options of an exclusive group without the group forcing one on.
 void setOption(QButtonGroup& group, QAbstractButton* checked)
 {
@@ -183,30 +178,7 @@ PatientInfo::~PatientInfo() = default;
 void PatientInfo::buildLayout()
 {
     const auto typedRule = [](KeyClass keys) {
-        return [keys](QChar typed, bool boxEmpty) -> std::optional<QChar> {
-            switch (keys) {
-            case KeyClass::Plain:
-                return typed;
-            case KeyClass::Raise:
-                return raised(typed);
-            case KeyClass::RaiseNoQuoteOrComma:
-                return typed == u'\'' || typed == u',' ? std::nullopt : std::optional<QChar>(raised(typed));
-            case KeyClass::IdentifierLeadingPlus:
-                if (typed == u'+' && boxEmpty) {
-                    return typed;
-                }
-                [[fallthrough]];
-            case KeyClass::Identifier: {
-                std::int16_t replaced = 0;
-                const auto code = static_cast<std::int16_t>(typed.unicode() < 0x80 ? typed.unicode() : 0);
-                if (!FilterIdKey(code, replaced)) {
-                    return typed;
-                }
-                return replaced == 0 ? std::nullopt : std::optional<QChar>(QChar(static_cast<char16_t>(replaced)));
-            }
-            }
-            return std::nullopt;
-        };
+        return [keys](QChar typed, bool boxEmpty) { return keptCharacter(keys, typed, boxEmpty); };
     };
     const auto lineEdit = [this, &typedRule](QWidget* parent, const char* name, int maxLength, KeyClass keys) {
         auto* box = new QLineEdit(parent);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lookup/BoxKeys.h"
 #include "lookup/TARVOpatient.h"
 
 #include <QDialog>
@@ -94,7 +95,6 @@ protected:
     void reject() override;
 
 private:
-    enum class KeyClass { Plain, Raise, RaiseNoQuoteOrComma, Identifier, IdentifierLeadingPlus };
     struct TextBox {
         const char* name;
         const std::string& (clsPatient::*read)() const;
