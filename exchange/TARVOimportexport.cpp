@@ -3,6 +3,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/dao/DaoError.h"
 #include "platform/dao/Definitions.h"
+#include "platform/ui/WaitCursor.h"
 #include "resources/StringTable.h"
 #include "shell/basGeneral.h"
 #include "shell/basspeak.h"
@@ -10,7 +11,6 @@
 #include "validation/CalendarDate.h"
 #include "validation/RecordFormat.h"
 #include "validation/RecordText.h"
-#include "validation/WaitCursor.h"
 
 #include <QDate>
 
@@ -186,7 +186,7 @@ std::string ExportRecordBuilder::columnText(std::int32_t position)
 
 bool ExportRecordBuilder::build(std::string& text) noexcept
 {
-    validation::WaitCursor hourglass;
+    platform::ui::WaitCursor hourglass;
     try {
         validation::writeRecordFields(
             layout_, [this](std::int32_t position) { return columnText(position); }, text,
@@ -235,7 +235,7 @@ bool build_TARVO_import_data_from_rset(const std::string& record, dao::Recordset
 {
     const std::string status = exportedStatus ? "3" : "5";
     const double start = platform::clock::elapsedSeconds();
-    validation::WaitCursor hourglass;
+    platform::ui::WaitCursor hourglass;
     std::string writing; // the fieldname of the item being written, for the failure message
     // Every write step follows the lock rule, in one window of silent retries from the start.
     const auto step = [start](const std::function<void()>& action) {

@@ -9,6 +9,7 @@
 #include "shell/shareable.h"
 
 #include "platform/dao/dao.h"
+#include "platform/ui/WaitCursor.h"
 #include "platform/win/Folders.h"
 
 #include <QApplication>
@@ -44,14 +45,6 @@ std::string failureText(const char* where, const std::exception& failure)
     return std::string("An error occurred in Icd9 (") + where + ").  Please see your system administrator.\n\n" +
            "Error is:  " + failure.what();
 }
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // The character a key types, as the box's key filter sees it: Ctrl with a letter gives its control
 // character (Ctrl+G is 7); keys that type nothing, Tab and Delete give 0.
@@ -294,7 +287,7 @@ void ICD9::addLine(const std::string& code, const std::string& description)
 
 void ICD9::icd9code_KeyUp()
 {
-    const WaitCursor hourglass;
+    const platform::ui::WaitCursor hourglass;
     const QSignalBlocker quiet(icd9list);
     icd9list->clear();
     const std::string text = shell::trimBlanks(icd9code->text().toStdString());
@@ -326,7 +319,7 @@ void ICD9::icd9code_KeyUp()
 
 void ICD9::cmdgo_Click()
 {
-    const WaitCursor hourglass;
+    const platform::ui::WaitCursor hourglass;
     const QSignalBlocker quiet(icd9list);
     icd9list->clear();
     const std::string text = shell::toUpperAscii(shell::trimBlanks(icd9desc->text().toStdString()));

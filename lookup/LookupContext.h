@@ -55,6 +55,8 @@ struct LookupContext {
     std::shared_ptr<platform::automation::Collection> itarvo_header_set;
     // The application folder with a trailing "/".
     std::string HelpPath;
+    // The help file the windows open their topics in (the application's help file).
+    std::string HelpFile;
 
     // The deliverable this context belongs to; set when the deliverable loads.
     LookupVariant variant = LookupVariant::Program;

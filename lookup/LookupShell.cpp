@@ -75,12 +75,12 @@ bool isValidStateCode(const std::string& code)
 
 void showHelpTopic(QWidget& window, std::int32_t contextId)
 {
-    const std::string& folder = lookupContext().HelpPath;
-    if (contextId == 0 || folder.empty()) {
+    const std::string& helpFile = lookupContext().HelpFile;
+    if (contextId == 0 || helpFile.empty()) {
         return;
     }
     if (const std::optional<platform::help::HelpError> failure =
-            platform::help::showContext(&window, folder + "keshhelp32.hlp", contextId)) {
+            platform::help::showContext(&window, helpFile, contextId)) {
         showMessage(failure->description());
     }
 }

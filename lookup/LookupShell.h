@@ -28,8 +28,8 @@ int askYesNo(const std::string& prompt, int buttons, const std::string& title);
 // "The database is currently locked by another user. Try again (recommended)?".
 bool retryAfterLock(std::int32_t number, const std::string& errorText, double start);
 
-// The topic of the assessment's help file (keshhelp32.hlp in the context's help folder) over
-// the window; nothing for topic 0 or without a help folder, a message when it cannot be shown.
+// The topic of the context's help file over the window; nothing for topic 0 or without a help
+// file, a message when it cannot be shown.
 void showHelpTopic(QWidget& window, std::int32_t contextId);
 
 // The state code test of the deliverable: the code followed by ";" occurs in its list of codes

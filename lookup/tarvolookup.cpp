@@ -1,6 +1,7 @@
-// The tarvolookup component: its public classes are registered with the class registry
-// when the program or a host loads the library.
+// The tarvolookup component: its public class is registered with the class registry when a host
+// loads the library.
 #include "lookup/LookupContext.h"
+#include "lookup/TARVOLookup.h"
 
 namespace {
 
@@ -11,6 +12,12 @@ namespace {
 }();
 
 } // namespace
+
+extern "C" __attribute__((visibility("default"))) void automation_register_classes(
+    platform::automation::ClassRegistry* registry)
+{
+    lookup::registerLookupClasses(*registry);
+}
 
 extern "C" __attribute__((visibility("default"))) const char* quillet_component_name()
 {

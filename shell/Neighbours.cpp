@@ -1,13 +1,9 @@
 #include "shell/Neighbours.h"
 
-#include "shell/Settings.h"
 #include "shell/ShellState.h"
-#include "shell/frmViewText.h"
-#include "shell/shareable.h"
 
 #include "platform/automation/Automation.h"
 #include "platform/dao/Recordset.h"
-#include "platform/win/Folders.h"
 
 #include <vector>
 
@@ -87,31 +83,6 @@ bool loadRecordLayouts(const std::string& dictionaryPath)
     } catch (const std::exception&) {
         return false;
     }
-}
-
-std::string ViewText(const std::string& textOrFile, const std::string& title, std::int16_t mode,
-                     const std::string& /*appPath*/)
-{
-    const bool fromFile = mode == 3 || mode == 6;
-    std::string text = textOrFile;
-    if (fromFile) {
-        try {
-            text = read_text_file(platform::win::resolveFileName(textOrFile));
-        } catch (const std::exception&) {
-            return std::string();
-        }
-    }
-    // The viewer shows lines, not the CR LF pairs of the file.
-    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 1)) {
-        text.erase(at, 1);
-    }
-    frmViewText viewer;
-    const bool dontShowBefore = readSystemTag().find("DONTSHOW;") != std::string::npos;
-    viewer.showText(QString::fromStdString(text), QString::fromStdString(title), mode == 6, dontShowBefore);
-    if (mode == 6) {
-        set_system_flag("DONTSHOW;", viewer.dontShowChecked());
-    }
-    return viewer.text().toStdString();
 }
 
 } // namespace shell

@@ -1,7 +1,7 @@
 #pragma once
 
 // What start-up and the main window need of subsystems that are not part of the shell: the
-// data-entry engine, the record layouts and the text viewer. Each is
+// data-entry engine and the record layouts. Each is
 // reached through one function here, so that the subsystem's own form replaces it in one place.
 
 #include "platform/dao/Database.h"
@@ -28,10 +28,5 @@ void releaseDataEntryEngine();
 // Loads the three record layouts through the validation library into the state; false when the
 // library or its class cannot be created or loading failed.
 bool loadRecordLayouts(const std::string& dictionaryPath);
-
-// Shows a text (mode 6: the text file named, with the "Don't show this to me again." box, which
-// adds or removes DONTSHOW; in the SYSTEM tag) modally in the text viewer; gives back its text.
-std::string ViewText(const std::string& textOrFile, const std::string& title, std::int16_t mode,
-                     const std::string& appPath);
 
 } // namespace shell

@@ -7,6 +7,8 @@
 #include "shell/basspeak.h"
 #include "shell/shareable.h"
 
+#include "platform/ui/WaitCursor.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
@@ -31,15 +33,6 @@ QString withoutTrailingSlash(const std::string& folder)
     }
     return path;
 }
-
-// The hourglass for as long as the object lives.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 } // namespace
 
@@ -163,7 +156,7 @@ void Select_Dir::Drive1_Change()
     const QString drive = Drive1->drive();
     bool ready = false;
     {
-        const WaitCursor hourglass;
+        const platform::ui::WaitCursor hourglass;
         ready = QStorageInfo(drive).isReady() && Dir1->setPath(drive);
         if (ready) {
             Text1->setText(Dir1->path());

@@ -8,6 +8,7 @@
 #include "shell/basGeneral.h"
 #include "shell/basspeak.h"
 #include "shell/cases.h"
+#include "shell/frmViewText.h"
 #include "shell/shareable.h"
 
 #include "dictionary/desgeneral.h"

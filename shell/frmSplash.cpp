@@ -136,11 +136,12 @@ frmSplash::~frmSplash() = default;
 void frmSplash::load_about_box(bool inInfo, const dao::Database& igdbdiction, const std::string& MySessionSoftwareVersionID,
                                const platform::automation::Date& MySessionSoftwareVersionDate, const std::string& userid)
 {
-    if (!inInfo) {
-        return;
-    }
     fill(igdbdiction, MySessionSoftwareVersionID, MySessionSoftwareVersionDate, userid);
-    exec();
+    if (inInfo) {
+        exec();
+    } else {
+        show();
+    }
 }
 
 void frmSplash::fill(const dao::Database& dictionary, const std::string& versionId,

@@ -30,8 +30,8 @@ public:
     explicit frmSplash(QWidget* parent = nullptr);
     ~frmSplash() override;
 
-    // Fills the box from the dictionary, the version and the user, and shows it modally. Every
-    // caller asks for the about box (inInfo true); there is no other use of the window.
+    // Fills the box from the dictionary, the version and the user: with inInfo the about box,
+    // shown modally; without, the splash window, shown without waiting (its caller closes it).
     void load_about_box(bool inInfo, const platform::dao::Database& igdbdiction,
                         const std::string& MySessionSoftwareVersionID,
                         const platform::automation::Date& MySessionSoftwareVersionDate, const std::string& userid);

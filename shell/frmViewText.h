@@ -2,6 +2,9 @@
 
 #include <QDialog>
 
+#include <cstdint>
+#include <string>
+
 class QCheckBox;
 class QPlainTextEdit;
 class QPushButton;
@@ -25,5 +28,10 @@ private:
     QCheckBox* chkDontShow;
     QPushButton* cmdClose;
 };
+
+// Shows a text (mode 6: the text file named, with the "Don't show this to me again." box, which
+// adds or removes DONTSHOW; in the SYSTEM tag) modally in the text viewer; gives back its text.
+std::string ViewText(const std::string& textOrFile, const std::string& title, std::int16_t mode,
+                     const std::string& appPath);
 
 } // namespace shell

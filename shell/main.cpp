@@ -3,6 +3,7 @@
 
 #include "dataentry/basSaveCase.h"
 #include "dataentry/korla_dataentry.h"
+#include "lookup/TARVOLookup.h"
 
 #include <QApplication>
 
@@ -12,6 +13,8 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     // The program's own engine, which start-up creates by its identity.
     dataentry::registerEngineClasses(*shell::shellState().Classes);
+    // The program's own lookup class, which its assessment hooks and windows create by identity.
+    lookup::registerLookupClasses(*shell::shellState().Classes);
     shell::shellState().LeaveDataEntry = [] { dataentry::leaveCaseMarkedInUse(); };
     const auto termination = shell::handleTerminationSignals();
     shell::Main();

@@ -1,11 +1,11 @@
 #include "validation/RecordBuilder.h"
 
 #include "platform/dao/dao.h"
+#include "platform/ui/WaitCursor.h"
 #include "resources/StringTable.h"
 #include "validation/LibraryMessages.h"
 #include "validation/LibraryState.h"
 #include "validation/RecordFormat.h"
-#include "validation/WaitCursor.h"
 
 namespace validation {
 
@@ -45,7 +45,7 @@ void tellBuildFailed(dao::Recordset& row)
 bool BuildExportRecord(dao::Recordset& locTARVO, const std::shared_ptr<platform::automation::Collection>& TARVO_vars,
                        std::string& locexportrecord, dao::Database*) noexcept
 {
-    WaitCursor hourglass;
+    platform::ui::WaitCursor hourglass;
     try {
         LayoutView layout(TARVO_vars);
         writeRecordFields(

@@ -3,6 +3,7 @@
 #include "platform/automation/AutomationError.h"
 #include "platform/dao/DatabaseObject.h"
 #include "platform/dao/RecordsetObject.h"
+#include "platform/ui/WaitCursor.h"
 #include "validation/FieldChecks.h"
 #include "validation/HeaderTrailerChecks.h"
 #include "validation/LibraryMessages.h"
@@ -11,7 +12,6 @@
 #include "validation/RecordCheck.h"
 #include "validation/RecordLayout.h"
 #include "validation/SubmissionFile.h"
-#include "validation/WaitCursor.h"
 
 namespace validation {
 
@@ -106,7 +106,7 @@ public:
                                       CollectionPtr& loc_TARVO_error_set, bool& buildset, bool& IgnoreValueShouldBeBlank,
                                       bool& show_warn, bool& AdmCompOnAsmt, bool& IgnoreExtraData) override
     {
-        WaitCursor hourglass;
+        platform::ui::WaitCursor hourglass;
         refreshSpeechSetting();
         if (loc_TARVO_error_set) {
             CheckAssessmentRecord(locdatastring, TARVO_vars, *loc_TARVO_error_set, buildset, IgnoreValueShouldBeBlank,

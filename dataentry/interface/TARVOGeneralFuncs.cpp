@@ -11,10 +11,9 @@
 #include "shell/tracking.h"
 
 #include "platform/automation/AutomationError.h"
+#include "platform/ui/WaitCursor.h"
 #include "platform/win/Folders.h"
 
-#include <QCoreApplication>
-#include <QGuiApplication>
 #include <QLabel>
 
 #include <exception>
@@ -45,29 +44,6 @@ void showProgress(QLabel* label, const char* text)
         label->repaint();
     }
 }
-
-// The hourglass while the checks run, when there is a screen to show it on.
-class HourglassPointer {
-public:
-    HourglassPointer()
-        : shown_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
-    {
-        if (shown_) {
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        }
-    }
-    ~HourglassPointer()
-    {
-        if (shown_) {
-            QGuiApplication::restoreOverrideCursor();
-        }
-    }
-    HourglassPointer(const HourglassPointer&) = delete;
-    HourglassPointer& operator=(const HourglassPointer&) = delete;
-
-private:
-    bool shown_;
-};
 
 std::shared_ptr<lookup::TARVOLookup> newLookup(automation::ClassRegistry& registry)
 {
@@ -204,11 +180,12 @@ void TARVOGeneralFuncs::GeneralMenuCall(bool&, QWidget*, std::int16_t&, HookArgu
         Open_Assessment_Record(a.currentcase, a.connect_data);
         std::shared_ptr<shell::clsSession> session;
         LoadSessionObject(dictionary_, session, a.ViewOnly, a.userid);
+        std::shared_ptr<automation::AutomationObject> sessionObject = session;
         const std::string& command = a.function_option;
         if (command == "FACILITY") {
             std::string facilityId = "1";
             newLookup(registry_)->Edit_facility(facilityId, utdCharacter_, dictionaryPath_, a.module_name, dictionary_,
-                                                a.currentcase, a.reabstraction, data_, assessment_, session,
+                                                a.currentcase, a.reabstraction, data_, assessment_, sessionObject,
                                                 trackedObjects_, tracking_, a.userid, headerVars_, tarvoVars_,
                                                 a.apppath);
         } else if (command == "PATIENT") {
@@ -216,7 +193,7 @@ void TARVOGeneralFuncs::GeneralMenuCall(bool&, QWidget*, std::int16_t&, HookArgu
             std::string patientId = a.currentcase.substr(0, a.currentcase.find('-'));
             newLookup(registry_)->Edit_Patient(includedelete, patientId, utdCharacter_, dictionaryPath_, a.module_name,
                                                dictionary_, a.currentcase, a.reabstraction, data_, assessment_,
-                                               session, trackedObjects_, tracking_, a.userid, tarvoVars_, a.apppath);
+                                               sessionObject, trackedObjects_, tracking_, a.userid, tarvoVars_, a.apppath);
         } else if (command == "ICD9" && menu_ == MenuCommands::FacilityPatientAndICD9) {
             newLookup(registry_)->RetrieveICD9(a.apppath);
         }
@@ -251,7 +228,7 @@ void TARVOGeneralFuncs::GeneralPostProcessorCaseCall(StringArray& array_warnings
         validator->Init_ArrayData_from_TARVO_MDB(assessment_, tarvoVars_, record, data_);
 
         showProgress(messagelabel, "Running Tarvo Validation Checks...");
-        const HourglassPointer hourglass;
+        const platform::ui::WaitCursor hourglass;
         auto findings = std::make_shared<automation::Collection>();
         bool buildset = false;
         bool ignoreValueShouldBeBlank = false;

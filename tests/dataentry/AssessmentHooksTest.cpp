@@ -54,28 +54,70 @@ class RecordingLookup : public lookup::TARVOLookup {
 public:
     void Edit_facility(std::string& facilityId, std::string& utd, std::string& dictionaryPath, std::string&,
                        dao::Database&, std::string&, std::string&, dao::Database&, dao::Recordset& assessment,
-                       std::shared_ptr<shell::clsSession>& session, std::shared_ptr<pa::Collection>& tracked,
-                       dao::Database& tracking, std::string&, std::shared_ptr<pa::Collection>& headerVars,
-                       std::shared_ptr<pa::Collection>& tarvoVars, std::string&) override
+                       ObjectRef& session, CollectionRef& tracked, dao::Database& tracking, std::string&,
+                       CollectionRef& headerVars, CollectionRef& tarvoVars, std::string&) override
     {
-        lookupCalls().push_back(call("Edit_facility", facilityId, utd, dictionaryPath, assessment, *session, tracked,
+        lookupCalls().push_back(call("Edit_facility", facilityId, utd, dictionaryPath, assessment, session, tracked,
                                      tracking, headerVars, tarvoVars));
     }
     void Edit_Patient(bool&, std::string& patientId, std::string& utd, std::string& dictionaryPath, std::string&,
                       dao::Database&, std::string&, std::string&, dao::Database&, dao::Recordset& assessment,
-                      std::shared_ptr<shell::clsSession>& session, std::shared_ptr<pa::Collection>& tracked,
-                      dao::Database& tracking, std::string&, std::shared_ptr<pa::Collection>& tarvoVars,
-                      std::string&) override
+                      ObjectRef& session, CollectionRef& tracked, dao::Database& tracking, std::string&,
+                      CollectionRef& tarvoVars, std::string&) override
     {
-        std::shared_ptr<pa::Collection> noHeader;
-        lookupCalls().push_back(call("Edit_Patient", patientId, utd, dictionaryPath, assessment, *session, tracked,
+        CollectionRef noHeader;
+        lookupCalls().push_back(call("Edit_Patient", patientId, utd, dictionaryPath, assessment, session, tracked,
                                      tracking, noHeader, tarvoVars));
     }
-    void RetrieveICD9(std::string) override { lookupCalls().push_back(named("RetrieveICD9", "")); }
+    void RetrieveICD9(std::string&) override { lookupCalls().push_back(named("RetrieveICD9", "")); }
     void OpenAboutBox(bool&, dao::Database&, std::string& versionId, pa::Date&, std::string&, std::string&) override
     {
         lookupCalls().push_back(named("OpenAboutBox", versionId));
     }
+
+    // The hooks use none of these.
+    std::string ViewText(std::string&, std::string&, std::int16_t&, std::string&) override
+    {
+        unused();
+        return {};
+    }
+    bool different_facility_data(dao::Database&, std::string&, std::string&, std::string&) override
+    {
+        return unused();
+    }
+    bool update_facility_data(dao::Recordset&, dao::Database&, bool&, std::string&, dao::Database&, CollectionRef&,
+                              dao::Database&, std::string&, std::string&) override
+    {
+        return unused();
+    }
+    bool Different_Patient_data(dao::Database&, std::string&, std::string&, std::string&) override
+    {
+        return unused();
+    }
+    bool Update_Patient_data(dao::Recordset&, dao::Database&, std::string&, bool&, dao::Database&, CollectionRef&,
+                             dao::Database&, std::string&, std::string&) override
+    {
+        return unused();
+    }
+    void Maintain_facility(std::string&, std::string&, std::string&, std::string&, dao::Database&, std::string&,
+                           std::string&, dao::Database&, ObjectRef&, CollectionRef&, dao::Database&, CollectionRef&,
+                           CollectionRef&, std::string&, std::string&) override
+    {
+        unused();
+    }
+    void Maintain_Patient(bool&, std::string&, std::string&, std::string&, std::string&, std::string&, dao::Database&,
+                          std::string&, std::string&, dao::Database&, ObjectRef&, CollectionRef&, dao::Database&,
+                          CollectionRef&, std::string&, std::string&) override
+    {
+        unused();
+    }
+    void RetrievePatient(std::string&, ObjectRef&) override { unused(); }
+    pa::Variant RetrieveFacility(std::string&, ObjectRef&) override
+    {
+        unused();
+        return {};
+    }
+    void UnloadAboutBox() override { unused(); }
 
 private:
     static LookupCall named(const char* member, const std::string& id)
@@ -85,13 +127,19 @@ private:
         call.id = id;
         return call;
     }
+    static bool unused()
+    {
+        ADD_FAILURE() << "a lookup member the hooks do not call was called";
+        return false;
+    }
     static std::int32_t countOf(const std::shared_ptr<pa::Collection>& items) { return items ? items->Count() : -1; }
     static LookupCall call(const char* member, const std::string& id, const std::string& utd,
-                           const std::string& dictionaryPath, dao::Recordset& assessment,
-                           const shell::clsSession& session, const std::shared_ptr<pa::Collection>& tracked,
-                           dao::Database& tracking, const std::shared_ptr<pa::Collection>& headerVars,
+                           const std::string& dictionaryPath, dao::Recordset& assessment, const ObjectRef& sessionObject,
+                           const std::shared_ptr<pa::Collection>& tracked, dao::Database& tracking,
+                           const std::shared_ptr<pa::Collection>& headerVars,
                            const std::shared_ptr<pa::Collection>& tarvoVars)
     {
+        const auto& session = dynamic_cast<const shell::clsSession&>(*sessionObject);
         LookupCall call = named(member, id);
         call.utd = utd;
         call.dictionaryPath = dictionaryPath;

@@ -724,7 +724,7 @@ TEST_F(FacilityWindowTest, WithoutSpeechF1OpensTheFacilityTopicOfTheHelpFileForA
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("@topic 1 Contents\nThe program.\n@topic 88 Facility information\nThe facility window.\n");
     file.close();
-    context().HelpPath = appFolder();
+    context().HelpFile = appFolder() + "keshhelp32.hlp";
     Responder responder;
     FacInfo window;
     shell::test::whenShown([&](QDialog&) {

@@ -1,9 +1,9 @@
-#include "validation/WaitCursor.h"
+#include "platform/ui/WaitCursor.h"
 
 #include <QCursor>
 #include <QGuiApplication>
 
-namespace validation {
+namespace platform::ui {
 
 WaitCursor::WaitCursor()
 {
@@ -20,4 +20,4 @@ WaitCursor::~WaitCursor()
     }
 }
 
-} // namespace validation
+} // namespace platform::ui

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace validation {
+namespace platform::ui {
 
 // The hourglass while it lives, when the process shows windows.
 class WaitCursor {
@@ -14,4 +14,4 @@ private:
     bool shown_ = false;
 };
 
-} // namespace validation
+} // namespace platform::ui
