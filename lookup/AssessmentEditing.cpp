@@ -39,28 +39,6 @@ std::string kindOfAssessment(dao::Database& db, const std::string& module_id, co
     }
 }
 
-// What both routines store in the context before the window opens.
-void storeAssessmentContext(const std::string& gl_UTDChar, const std::string& ccpdictpath,
-                            const std::string& module_id, dao::Database& gdbdiction, const std::string& currentcase,
-                            const std::string& reabstraction, dao::Database& gdbclinicaldata,
-                            const std::shared_ptr<platform::automation::AutomationObject>& MySession,
-                            const std::shared_ptr<platform::automation::Collection>& TrackedObjects,
-                            dao::Database& gdbtrack, const std::string& WhoIAm)
-{
-    LookupContext& context = lookupContext();
-    context.gl_UTDChar = gl_UTDChar;
-    context.ccpdictpath = ccpdictpath;
-    context.module_id = module_id;
-    context.gdbdiction = gdbdiction;
-    context.currentcase = currentcase;
-    context.reabstraction = reabstraction;
-    context.gdbclinicaldata = gdbclinicaldata;
-    context.MySession = MySession;
-    context.TrackedObjects = TrackedObjects;
-    context.gdbtrack = gdbtrack;
-    context.WhoIAm = WhoIAm;
-}
-
 } // namespace
 
 void EditFacilityForAssessment(const std::string& CurrentFacilityID, const std::string& gl_UTDChar,
@@ -78,7 +56,7 @@ void EditFacilityForAssessment(const std::string& CurrentFacilityID, const std::
     context.CurrentFacilityID = CurrentFacilityID;
     context.itarvo_header_set = tarvo_header_set;
     context.itarvo_vars = tarvo_vars;
-    storeAssessmentContext(gl_UTDChar, ccpdictpath, module_id, gdbdiction, currentcase, reabstraction,
+    storeCallerContext(gl_UTDChar, ccpdictpath, module_id, gdbdiction, currentcase, reabstraction,
                            gdbclinicaldata, MySession, TrackedObjects, gdbtrack, WhoIAm);
     const std::string kind = kindOfAssessment(gdbclinicaldata, module_id, currentcase);
     try {
@@ -120,7 +98,7 @@ void EditPatientForAssessment(bool includedelete, const std::string& CurrentPati
         LookupContext& context = lookupContext();
         context.CurrentPatientId = CurrentPatientId;
         context.itarvo_vars = tarvo_vars;
-        storeAssessmentContext(gl_UTDChar, ccpdictpath, module_id, gdbdiction, currentcase, reabstraction,
+        storeCallerContext(gl_UTDChar, ccpdictpath, module_id, gdbdiction, currentcase, reabstraction,
                                gdbclinicaldata, MySession, TrackedObjects, gdbtrack, WhoIAm);
         ReadPatient(CurrentPatientId, context.CurrentPatient);
         context.CurrentPatientLastName = context.CurrentPatient.lastname();

@@ -164,19 +164,10 @@ public:
         LookupContext& context = lookupContext();
         context.CurrentFacilityID = iCurrentFacilityID;
         passingOver([&] { setHelpFile(apppath); });
-        context.gl_UTDChar = igl_UTDChar;
-        context.ccpdictpath = iccpdictpath;
-        context.module_id = imodule_id;
-        context.gdbdiction = igdbdiction;
-        context.currentcase = icurrentcase;
-        context.reabstraction = ireabstraction;
-        context.gdbclinicaldata = igdbclinicaldata;
-        context.MySession = iMySession;
-        context.TrackedObjects = iTrackedObjects;
-        context.gdbtrack = igdbtrack;
+        storeCallerContext(igl_UTDChar, iccpdictpath, imodule_id, igdbdiction, icurrentcase, ireabstraction,
+                           igdbclinicaldata, iMySession, iTrackedObjects, igdbtrack, iwhoiam);
         context.itarvo_header_set = itarvo_header_set;
         context.itarvo_vars = itarvo_vars;
-        context.WhoIAm = iwhoiam;
         passingOver([] { MaintainFacilityWindow(); });
     }
 
@@ -227,18 +218,9 @@ public:
         context.CurrentPatientLastName = iCurrentPatientLastName;
         passingOver([&] { setHelpFile(igapppath); });
         context.CurrentPatient = clsPatient{};
-        context.gl_UTDChar = igl_UTDChar;
-        context.ccpdictpath = iccpdictpath;
-        context.module_id = imodule_id;
-        context.gdbdiction = igdbdiction;
-        context.currentcase = icurrentcase;
-        context.reabstraction = ireabstraction;
-        context.gdbclinicaldata = igdbclinicaldata;
-        context.MySession = iMySession;
-        context.TrackedObjects = iTrackedObjects;
-        context.gdbtrack = igdbtrack;
+        storeCallerContext(igl_UTDChar, iccpdictpath, imodule_id, igdbdiction, icurrentcase, ireabstraction,
+                           igdbclinicaldata, iMySession, iTrackedObjects, igdbtrack, iwhoiam);
         context.itarvo_vars = itarvo_vars;
-        context.WhoIAm = iwhoiam;
         passingOver([&] {
             if (addonly) {
                 AddPatientWindow(context.WhoIAm);

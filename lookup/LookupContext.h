@@ -68,6 +68,15 @@ LookupContext& lookupContext();
 // A fresh, empty context for the variant (tests; the deliverables never reset it).
 void resetLookupContext(LookupVariant variant = LookupVariant::Program);
 
+// What the lookup class stores from its caller before a window opens: the caller's settings,
+// databases, session, tracked objects and user id.
+void storeCallerContext(const std::string& gl_UTDChar, const std::string& ccpdictpath, const std::string& module_id,
+                        platform::dao::Database& gdbdiction, const std::string& currentcase,
+                        const std::string& reabstraction, platform::dao::Database& gdbclinicaldata,
+                        const std::shared_ptr<platform::automation::AutomationObject>& MySession,
+                        const std::shared_ptr<platform::automation::Collection>& TrackedObjects,
+                        platform::dao::Database& gdbtrack, const std::string& WhoIAm);
+
 // The session's property of that name as a flag or a text; false or "" without a session or when
 // the session has no such property.
 bool sessionFlag(const std::string& name);

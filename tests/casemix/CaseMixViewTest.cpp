@@ -11,6 +11,7 @@
 
 #include "tests/support/ModalWindow.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/ApplicationEnvironment.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -27,26 +28,7 @@ namespace {
 
 using testsupport::whenShown;
 
-class ApplicationEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "casemix-view-tests";
-        static char* argv[] = {name, nullptr};
-        app_ = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override
-    {
-        shell::resetShellState();
-        app_.reset();
-    }
-
-private:
-    std::unique_ptr<QApplication> app_;
-};
-
-::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
+::testing::Environment* const environment = testsupport::addApplicationEnvironment(shell::resetShellState);
 
 class CaseMixView : public ::testing::Test {
 protected:

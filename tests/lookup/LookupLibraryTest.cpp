@@ -4,6 +4,7 @@
 // under the library's title.
 
 #include "platform/automation/Automation.h"
+#include "tests/support/ApplicationEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -24,23 +25,7 @@ namespace pa = platform::automation;
 
 constexpr const char* LookupClassId = "{292FD61C-A2CE-4F25-ABD0-082D1F9CA639}";
 
-class ApplicationEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "lookup_library_tests";
-        static char* argv[] = {name, nullptr};
-        app_ = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override { app_.reset(); }
-
-private:
-    std::unique_ptr<QApplication> app_;
-};
-
-[[maybe_unused]] ::testing::Environment* const environment =
-    ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
+[[maybe_unused]] ::testing::Environment* const environment = testsupport::addApplicationEnvironment();
 
 // Runs the steps on the next modal window the library shows, then closes it.
 void whenShown(std::function<void(QWidget&)> steps)

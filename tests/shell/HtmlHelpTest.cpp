@@ -3,6 +3,7 @@
 #include "shell/EngineHelpers.h"
 
 #include "platform/help/Help.h"
+#include "tests/support/ApplicationEnvironment.h"
 
 #include <QApplication>
 #include <QTextBrowser>
@@ -13,22 +14,7 @@ namespace shell::test {
 namespace {
 
 // The help viewer is a window: one application object for the test program.
-class ApplicationEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "shell-help-tests";
-        static char* argv[] = {name, nullptr};
-        app_ = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override { app_.reset(); }
-
-private:
-    std::unique_ptr<QApplication> app_;
-};
-
-::testing::Environment* const applicationEnvironment = ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
+::testing::Environment* const applicationEnvironment = testsupport::addApplicationEnvironment();
 
 class HtmlHelpTest : public ShellTest {
 protected:

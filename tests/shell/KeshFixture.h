@@ -8,6 +8,7 @@
 
 #include "data/tool/DataBuild.h"
 #include "shell/PasswordHash.h"
+#include "tests/support/ApplicationEnvironment.h"
 
 #include <QApplication>
 
@@ -19,29 +20,8 @@ namespace shell::test {
 inline constexpr const char* AdminId = "ADMIN";
 inline constexpr const char* AdminPassword = "pass1";
 
-// The one application object of a test program that shows windows: made before the first test
-// and gone after the last one, before the program's static objects are destroyed.
-class ApplicationEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "shell-tests";
-        static char* argv[] = {name, nullptr};
-        app_ = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override
-    {
-        resetShellState();
-        app_.reset();
-    }
-
-private:
-    std::unique_ptr<QApplication> app_;
-};
-
-inline ::testing::Environment* const applicationEnvironment =
-    ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
+// The one application object of the test program; the shell's state, which holds windows, goes first.
+inline ::testing::Environment* const applicationEnvironment = testsupport::addApplicationEnvironment(resetShellState);
 
 class KeshFixture : public ShellTest {
 protected:
