@@ -171,9 +171,9 @@ void MaskedEdit::keyPressEvent(QKeyEvent* event)
     } else if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
         // The line edit's undo history would restore texts the mask never saw.
     } else if (event->key() == Qt::Key_Backspace) {
-        eraseBackward();
+        erase(true);
     } else if (event->key() == Qt::Key_Delete) {
-        eraseForward();
+        erase(false);
     } else if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
         QLineEdit::keyPressEvent(event);
     } else if (event->key() == Qt::Key_Left) {
@@ -314,7 +314,7 @@ void MaskedEdit::display(const QString& shown, int caret, bool byUser)
     }
 }
 
-void MaskedEdit::eraseBackward()
+void MaskedEdit::erase(bool backward)
 {
     if (isReadOnly()) {
         return;
@@ -324,26 +324,7 @@ void MaskedEdit::eraseBackward()
         display(withSelectionEmptied(), caretFrom(start), true);
         return;
     }
-    const int place = placeBefore(cursorPosition());
-    if (place < 0) {
-        return;
-    }
-    QString shown = text();
-    shown[place] = QLatin1Char(' ');
-    display(shown, place, true);
-}
-
-void MaskedEdit::eraseForward()
-{
-    if (isReadOnly()) {
-        return;
-    }
-    if (hasSelectedText()) {
-        const int start = selectionStart();
-        display(withSelectionEmptied(), caretFrom(start), true);
-        return;
-    }
-    const int place = placeFrom(cursorPosition());
+    const int place = backward ? placeBefore(cursorPosition()) : placeFrom(cursorPosition());
     if (place < 0) {
         return;
     }

@@ -74,8 +74,9 @@ private:
     // one laid, or -1 when a character does not fit.
     int layInto(QString& text, int position, const QString& characters) const;
     void display(const QString& text, int caret, bool byUser);
-    void eraseBackward();
-    void eraseForward();
+    // Backspace (the place before the caret) or Delete (the place at it); a selection empties
+    // its places either way.
+    void erase(bool backward);
     void cutSelection();
     void pasteClipboard();
     void moveCaret(int position, bool extend);
