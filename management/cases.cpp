@@ -31,6 +31,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -106,40 +107,49 @@ constexpr const char* ScrollToPatient = " Scroll up or down to select a patient.
 // The PATIENTS index of each search kind.
 constexpr std::array<const char*, 5> IndexOfKind = {"lastname", "ssn", "medicare", "medicaid", "facid"};
 
+// A grid column: its header, its width in character widths, and a text as wide as the widest
+// value it holds (the column is never narrower than its header or that text).
 struct Column {
     const char* header;
     double width;
+    const char* widest;
 };
 constexpr std::array<Column, lookup::PatientGridColumns> PatientColumns = {{
-    {"Last Name", 16.5},
-    {"First Name", 12},
-    {"MI", 3.37},
-    {"SSN", 9.37},
-    {"Unit", 6.75},
-    {"", 0},
-    {"Medicare Number", 12.12},
-    {"Medicaid Number", 11.75},
-    {"Patient ID Number", 18.87},
+    {"Last Name", 16.5, "NNNNNNNNNNNNNNNNNN"},
+    {"First Name", 12, "NNNNNNNNNNNN"},
+    {"MI", 3.37, "N"},
+    {"SSN", 9.37, "000-00-0000"},
+    {"Unit", 6.75, "NNNNNN"},
+    {"", 0, ""},
+    {"Medicare Number", 12.12, "NNNNNNNNNNNN"},
+    {"Medicaid Number", 11.75, "NNNNNNNNNNNNNN"},
+    {"Patient ID Number", 18.87, "NNNNNNNNNNNN"},
 }};
 constexpr std::array<Column, 7> AssessmentColumns = {{
-    {"Date", 9.62},
-    {"Type", 37.75},
-    {"#", 2.12},
-    {"Status", 10.37},
-    {"User", 7.12},
-    {"Open", 4.75},
-    {"", 0},
+    {"Date", 9.62, "00/00/0000"},
+    {"Type", 37.75, "Modification"},
+    {"#", 2.12, "00"},
+    {"Status", 10.37, "Adm Complete"},
+    {"User", 7.12, "NNNNNNNN"},
+    {"Open", 4.75, "*"},
+    {"", 0, ""},
 }};
 
 void setUpGrid(ui::Grid& grid, const Column* columns, int count, int hiddenColumn)
 {
     grid.setColumnCount(count);
+    // Room for a header's sort mark and the cell's own margins.
+    const int margin = grid.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &grid) * 2 + 12;
     for (int column = 1; column <= count; ++column) {
         const Column& c = columns[column - 1];
         grid.setText(0, column, QString::fromLatin1(c.header));
-        if (column != hiddenColumn) {
-            grid.setColumnWidthInCharacters(column, c.width);
+        if (column == hiddenColumn) {
+            continue;
         }
+        grid.setColumnWidthInCharacters(column, c.width);
+        const int header = grid.horizontalHeader()->fontMetrics().horizontalAdvance(QString::fromLatin1(c.header));
+        const int widest = grid.fontMetrics().horizontalAdvance(QString::fromLatin1(c.widest));
+        grid.setColumnWidth(column, std::max({grid.columnWidth(column), header + margin, widest + margin}));
     }
     grid.setColumnHidden(hiddenColumn, true);
     grid.setLocked(true);

@@ -45,10 +45,17 @@ bool loadDataEntryEngine(const std::string& definitionText)
         return false;
     }
     try {
-        std::vector<automation::Variant> args{
-            automation::Variant(state.AppPath), automation::Variant("KESH"), automation::Variant(state.AppPath),
-            automation::Variant(definitionText), automation::Variant(true), automation::Variant(""),
-            automation::Variant(""), automation::Variant(""), automation::Variant("KESH")};
+        // In archive mode the engine works on the active archive instead of the data store.
+        const bool archive = state.MySession->ArchiveMode;
+        std::vector<automation::Variant> args{automation::Variant(state.AppPath),
+                                              automation::Variant("KESH"),
+                                              automation::Variant(state.AppPath),
+                                              automation::Variant(definitionText),
+                                              automation::Variant(true),
+                                              automation::Variant(archive ? state.MySession->ArchiveDB + ".MDB" : ""),
+                                              automation::Variant(archive ? state.MySession->ArchivePath : ""),
+                                              automation::Variant(""),
+                                              automation::Variant("KESH")};
         automation::Invoke(*state.DataEntryEngine, "ModuleLoad", args);
     } catch (const std::exception&) {
         // The engine keeps what it could load; its result is not tested.

@@ -23,7 +23,7 @@ inline constexpr const char* TARVOCMGClassId = "{FAA42C90-B18F-4CBC-8564-6185276
 void registerLibraryClasses();
 
 // Creates the data-entry engine into the state and has it load module KESH from the definition
-// text; false when the engine cannot be created.
+// text (on the active archive in archive mode); false when the engine cannot be created.
 bool loadDataEntryEngine(const std::string& definitionText);
 // Releases the engine's session objects and the engine.
 void releaseDataEntryEngine();

@@ -9,6 +9,7 @@
 
 #include "management/cases.h"
 
+#include "lookup/LookupContext.h"
 #include "lookup/TARVOLookup.h"
 #include "shell/AdminWindowSupport.h"
 #include "shell/MainWindow.h"
@@ -134,6 +135,9 @@ protected:
         writeIni("[KESH]\nTHISLOC=Front desk\n");
         logOn(UserId, "S;");
     }
+    // The lookup windows keep their caller's databases in the lookup context, which lives as long
+    // as the process.
+    ~MainWindowFixture() override { lookup::resetLookupContext(); }
 
     static void logOn(const std::string& userId, const std::string& tag)
     {
@@ -213,12 +217,13 @@ protected:
                     nullable(open), nullable(payerA), nullable(payerB)});
     }
 
-    // The complete identification of the current facility row.
+    // A current facility row that passes every check of the facility window.
     void completeFacility()
     {
-        store().Execute("UPDATE FACILITY SET fac_id = 'QUILLET01', fac_st = 'IL', fed_id = '140123', fac_name = "
-                        "'Quillet Rehabilitation Center', fac_addr_1 = '1 Main St', fac_city = 'Springfield', "
-                        "fac_zip = '62701' WHERE curfacil = '*'");
+        store().Execute("UPDATE FACILITY SET fed_id = '140123', st_id = 'ST9', fac_id = 'QUILLET01', fac_name = "
+                        "'Quillet Rehabilitation Center', fac_addr_1 = '1 MAIN ST', fac_city = 'SPRINGFIELD', "
+                        "fac_st = 'IL', fac_zip = '62701', fac_cntct = 'PAT DOE', fac_phone = '2175550199', "
+                        "agt_name = 'AGENCY', agt_st = 'IL' WHERE curfacil = '*'");
     }
 
     void search(const std::string& text)
