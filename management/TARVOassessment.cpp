@@ -8,7 +8,6 @@
 #include "shell/basGeneral.h"
 #include "shell/basspeak.h"
 #include "shell/shareable.h"
-#include "shell/tracking.h"
 
 #include "platform/automation/CaseFold.h"
 #include "platform/clock/Clock.h"

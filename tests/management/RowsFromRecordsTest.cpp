@@ -114,6 +114,16 @@ TEST_F(RowsFromRecordsTest, APageGoesOnAfterTheLastRowRead)
     EXPECT_FALSE(management::NextPatientPageStart({}).has_value());
 }
 
+TEST_F(RowsFromRecordsTest, QuotesAndPercentSignsArePlainText)
+{
+    addPatient("1", "O'BRIEN");
+    addPatient("2", "100%");
+    addPatient("3", "OBRIEN");
+    EXPECT_EQ(page({"O'", std::nullopt}, 1000), (std::vector<std::string>{"O'BRIEN/1", "OBRIEN/3"}));
+    EXPECT_EQ(page({"100%", std::nullopt}, 1), (std::vector<std::string>{"100%/2"}));
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
 TEST_F(RowsFromRecordsTest, AStartAfterTheLastKeyReadsNoPatient)
 {
     addPatient("1", "ADAMS");
