@@ -47,7 +47,8 @@ std::string keyOf(int patient, int number)
 }
 
 struct AssessmentStore {
-    AssessmentStore() : folder(fs::temp_directory_path() / ("quillet-bench-management-" + std::to_string(::getpid())))
+    AssessmentStore()
+        : folder(fs::temp_directory_path() / ("quillet-bench-management-" + std::to_string(::getpid())))
     {
         fs::remove_all(folder);
         fs::create_directories(folder / "windows");
@@ -69,16 +70,18 @@ struct AssessmentStore {
                            dao::Variant(lastNameOf(n)), dao::Variant(n % 2 == 0 ? "1" : "2"), dao::Variant(dob),
                            dao::Variant(std::to_string(100'000'000 + n)), dao::Variant(std::to_string(200'000'000 + n)),
                            dao::Variant(AssessmentsPerPatient)});
-            store.Execute("INSERT INTO KESH (QID, REABSTRA, ACTIONRS, corr_num, corrected, KESHsysdt, ABSTRAID, kesh5a) "
-                          "VALUES (?, '0', '3', '00', 'Y', '01/02/2024', 'BENCH', ?)",
-                          {dao::Variant(keyOf(n, 1)), dao::Variant(lastNameOf(n))});
+            store.Execute(
+                "INSERT INTO KESH (QID, REABSTRA, ACTIONRS, corr_num, corrected, KESHsysdt, ABSTRAID, kesh5a) "
+                "VALUES (?, '0', '3', '00', 'Y', '01/02/2024', 'BENCH', ?)",
+                {dao::Variant(keyOf(n, 1)), dao::Variant(lastNameOf(n))});
             store.Execute("INSERT INTO KESH (QID, REABSTRA, ACTIONRS, corr_num, p_qid, KESHsysdt, ABSTRAID, kesh5a) "
                           "VALUES (?, '0', '2', '01', ?, '02/03/2024', 'BENCH', ?)",
                           {dao::Variant(keyOf(n, 2)), dao::Variant(keyOf(n, 1)), dao::Variant(lastNameOf(n))});
         }
-        store.Execute("UPDATE FACILITY SET last_pat_id = ?, fac_name = 'QUILL REHAB', fed_id = '123456', fac_id = 'F1', "
-                      "fac_st = 'IL'",
-                      {dao::Variant(PatientCount)});
+        store.Execute(
+            "UPDATE FACILITY SET last_pat_id = ?, fac_name = 'QUILL REHAB', fed_id = '123456', fac_id = 'F1', "
+            "fac_st = 'IL'",
+            {dao::Variant(PatientCount)});
         store.CommitTrans();
 
         shell::ShellState& state = shell::shellState();

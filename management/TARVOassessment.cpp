@@ -182,8 +182,8 @@ dao::Variant copiedValue(const std::string& field, const dao::Variant& value)
     return value;
 }
 
-void copyRows(dao::Database& dictionary, dao::Database& data, const dao::TableDef& table,
-              const std::string& sourceQid, const std::string& targetQid, bool flagA, bool flagB, bool flagC)
+void copyRows(dao::Database& dictionary, dao::Database& data, const dao::TableDef& table, const std::string& sourceQid,
+              const std::string& targetQid, bool flagA, bool flagB, bool flagC)
 {
     const std::vector<std::string> fields = copiedFields(dictionary, table);
     std::string columns = "QID, REABSTRA";
@@ -206,9 +206,8 @@ void copyRows(dao::Database& dictionary, dao::Database& data, const dao::TableDe
         selected += ", " + dao::quoteName(field);
     }
     const std::string quotedTable = dao::quoteName(table.name);
-    dao::Recordset rows =
-        data.OpenRecordset("SELECT " + selected + " FROM " + quotedTable + " WHERE QID = ?", dao::dbOpenSnapshot,
-                           {dao::Variant(sourceQid)});
+    dao::Recordset rows = data.OpenRecordset("SELECT " + selected + " FROM " + quotedTable + " WHERE QID = ?",
+                                             dao::dbOpenSnapshot, {dao::Variant(sourceQid)});
     const std::string insert = "INSERT INTO " + quotedTable + " (" + columns + ") VALUES (" + marks + ")";
     for (; !rows.EOF_(); rows.MoveNext()) {
         dao::Params values = fixed;
@@ -254,10 +253,10 @@ bool insert_assessment_record(const std::string& patientId, std::string& qid, co
                            dao::dbFailOnError);
             }
             const std::string today = todayText();
-            std::string statement = "INSERT INTO " + assessmentTable() +
-                                    " (QID, REABSTRA, ABSTDATE, ABSTRAID, ACTIONRS, REC_ID, KESHsysdt, corr_num" +
-                                    (p_qid.empty() ? ") VALUES (?, ?, ?, ?, ?, ?, ?, ?)"
-                                                   : ", p_qid) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+            std::string statement =
+                "INSERT INTO " + assessmentTable() +
+                " (QID, REABSTRA, ABSTDATE, ABSTRAID, ACTIONRS, REC_ID, KESHsysdt, corr_num" +
+                (p_qid.empty() ? ") VALUES (?, ?, ?, ?, ?, ?, ?, ?)" : ", p_qid) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
             for (; number <= MaxAssessmentNumber; ++number) {
                 key = patientId + "-" + shell::bldzeropad(static_cast<std::int32_t>(number), 5);
                 dao::Params values{dao::Variant(key),
@@ -517,21 +516,19 @@ bool HideAllAssessments(const std::string& vel_patid, std::string& message)
         db,
         [&] {
             events.clear();
-            dao::Recordset rows =
-                db.OpenRecordset("SELECT QID, REABSTRA FROM " + assessmentTable() + condition + " ORDER BY QID, REABSTRA",
-                                 dao::dbOpenSnapshot, keys);
+            dao::Recordset rows = db.OpenRecordset("SELECT QID, REABSTRA FROM " + assessmentTable() + condition +
+                                                       " ORDER BY QID, REABSTRA",
+                                                   dao::dbOpenSnapshot, keys);
             for (; !rows.EOF_(); rows.MoveNext()) {
-                events.push_back({16, textOf(rows.Fields("QID").Value()) + ";" +
-                                          textOf(rows.Fields("REABSTRA").Value()) + ";",
-                                  ""});
+                events.push_back(
+                    {16, textOf(rows.Fields("QID").Value()) + ";" + textOf(rows.Fields("REABSTRA").Value()) + ";", ""});
             }
             rows.Close();
             if (events.empty()) {
                 return false;
             }
             db.Execute("UPDATE " + assessmentTable() + " SET ACTIONRS = ?" + condition,
-                       {dao::Variant(statusCode(AssessmentStatus::Hidden)), keys[0], keys[1]},
-                       dao::dbFailOnError);
+                       {dao::Variant(statusCode(AssessmentStatus::Hidden)), keys[0], keys[1]}, dao::dbFailOnError);
             return true;
         },
         noLockRetry());
@@ -573,8 +570,8 @@ ResetResult ResetOpenStatus(const std::string& patientId, const std::string& qid
                 gone = ResetOutcome::PatientGone;
                 return false;
             }
-            if (db.OpenRecordset("SELECT QID FROM " + assessmentTable() + " WHERE QID = ? LIMIT 1",
-                                 dao::dbOpenSnapshot, {key})
+            if (db.OpenRecordset("SELECT QID FROM " + assessmentTable() + " WHERE QID = ? LIMIT 1", dao::dbOpenSnapshot,
+                                 {key})
                     .EOF_()) {
                 gone = ResetOutcome::AssessmentGone;
                 return false;
@@ -616,8 +613,7 @@ bool NoDataYet(const std::string& qid, const std::string& reabstra)
 // ---- Copying --------------------------------------------------------------------------------------
 
 bool CopyAssessmentRows(dao::Database& dictionary, dao::Database& data, const std::string& table,
-                        const std::string& sourceQid, const std::string& targetQid, bool flagA, bool flagB,
-                        bool flagC)
+                        const std::string& sourceQid, const std::string& targetQid, bool flagA, bool flagB, bool flagC)
 {
     const WriteResult result = shell::WriteInTransaction(
         data,
@@ -633,8 +629,8 @@ bool CopyAssessmentRows(dao::Database& dictionary, dao::Database& data, const st
     return false;
 }
 
-bool CopyStorageRowsBesideAssessment(const std::string& sourceQid, const std::string& targetQid, bool flagA,
-                                     bool flagB, bool flagC)
+bool CopyStorageRowsBesideAssessment(const std::string& sourceQid, const std::string& targetQid, bool flagA, bool flagB,
+                                     bool flagC)
 {
     shell::ShellState& state = shell::shellState();
     std::vector<std::string> tables;

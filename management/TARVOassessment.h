@@ -104,7 +104,8 @@ struct ResetResult {
 };
 
 // The main window's messages for the outcomes, in the order the command shows them.
-inline constexpr const char* PatientGoneMessage = "This patient no longer exists.  It may have been deleted by another user.";
+inline constexpr const char* PatientGoneMessage =
+    "This patient no longer exists.  It may have been deleted by another user.";
 inline constexpr const char* AssessmentGoneMessage =
     "This assessment no longer exists.  It may have been deleted by another user.";
 inline constexpr const char* ResetDoneMessage = "The open status was successfully reset.";
@@ -135,14 +136,13 @@ bool NoDataYet(const std::string& qid, const std::string& reabstra);
 // False, after a message with the error text, when one could not be: nothing is then copied
 // (inside a caller's transaction on data, its rollback drops the rest).
 bool CopyAssessmentRows(platform::dao::Database& dictionary, platform::dao::Database& data, const std::string& table,
-                        const std::string& sourceQid, const std::string& targetQid, bool flagA, bool flagB,
-                        bool flagC);
+                        const std::string& sourceQid, const std::string& targetQid, bool flagA, bool flagB, bool flagC);
 
 // Every storage table but the assessment table through CopyAssessmentRows, from the program's
 // dictionary and data database: what a copy of a whole assessment adds to its own new row.
 // True when all were copied; nothing is copied otherwise.
-bool CopyStorageRowsBesideAssessment(const std::string& sourceQid, const std::string& targetQid, bool flagA,
-                                     bool flagB, bool flagC);
+bool CopyStorageRowsBesideAssessment(const std::string& sourceQid, const std::string& targetQid, bool flagA, bool flagB,
+                                     bool flagC);
 
 // ---- Screen sets ---------------------------------------------------------------------------
 

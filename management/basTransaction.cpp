@@ -26,11 +26,11 @@ using shell::WriteOutcome;
 namespace {
 
 // The header record's fields, which are also the facility row's columns.
-constexpr std::array<const char*, 12> FacilityFields{"FED_ID",     "ST_ID",    "FAC_ID", "FAC_NAME",
-                                                     "FAC_ADDR_1", "FAC_ADDR_2", "FAC_CITY", "FAC_ST",
-                                                     "FAC_ZIP",    "FAC_CNTCT", "FAC_PHONE", "FAC_EXTEN"};
-constexpr std::array<const char*, 10> AgentFields{"AGT_ID",   "AGT_NAME", "AGT_ADDR_1", "AGT_ADDR_2", "AGT_CITY",
-                                                  "AGT_ST",   "AGT_ZIP",  "AGT_CNTCT",  "AGT_PHONE",  "AGT_EXTEN"};
+constexpr std::array<const char*, 12> FacilityFields{"FED_ID",     "ST_ID",      "FAC_ID",    "FAC_NAME",
+                                                     "FAC_ADDR_1", "FAC_ADDR_2", "FAC_CITY",  "FAC_ST",
+                                                     "FAC_ZIP",    "FAC_CNTCT",  "FAC_PHONE", "FAC_EXTEN"};
+constexpr std::array<const char*, 10> AgentFields{"AGT_ID", "AGT_NAME", "AGT_ADDR_1", "AGT_ADDR_2", "AGT_CITY",
+                                                  "AGT_ST", "AGT_ZIP",  "AGT_CNTCT",  "AGT_PHONE",  "AGT_EXTEN"};
 
 // The trimmed text of the header record's field: TARVOlen characters from start_pos.
 std::string headerField(const automation::Collection& layout, const std::string& record, const char* code)
@@ -45,7 +45,8 @@ std::string headerField(const automation::Collection& layout, const std::string&
 }
 
 // Sets the columns to the texts, empty as Null, on the facility row of the key.
-void writeTexts(dao::Database& db, const std::vector<std::pair<std::string, std::string>>& texts, const dao::Variant& key)
+void writeTexts(dao::Database& db, const std::vector<std::pair<std::string, std::string>>& texts,
+                const dao::Variant& key)
 {
     std::string assignments;
     dao::Params values;
@@ -294,8 +295,8 @@ PatientSearch FindPatientOfRecord(const automation::Collection& items, std::stri
 bool AskToAddPatient(const automation::Collection& items)
 {
     return shell::VelYesNoMsg("Must add patient firstname='" + itemText(items, "4") + "' and lastname='" +
-                                  itemText(items, "5A") + "' and gender='" + itemText(items, "8") + "' and birthdate='" +
-                                  itemText(items, "6") + "' to be able to add assessment, OK ?",
+                                  itemText(items, "5A") + "' and gender='" + itemText(items, "8") +
+                                  "' and birthdate='" + itemText(items, "6") + "' to be able to add assessment, OK ?",
                               shell::vbYesNo + shell::vbQuestion, "Warning") == shell::vbYes;
 }
 
@@ -333,8 +334,9 @@ bool NoFacDataExists()
             dao::dbOpenSnapshot, {dao::Variant("*")});
         if (facility.EOF_()) {
             shell::VelMsg(resources::loadStringOr(
-                              101, "Please go to the 'Maintain Facility Database' menu choice and fill out the required "
-                                   "items."),
+                              101,
+                              "Please go to the 'Maintain Facility Database' menu choice and fill out the required "
+                              "items."),
                           shell::vbOKOnly, "");
             return true;
         }

@@ -23,10 +23,10 @@ namespace dao = platform::dao;
 
 std::vector<std::string> OpenAssessmentLines()
 {
-    dao::Recordset rows = dataDb().OpenRecordset("SELECT abstraid, kesh5a, kesh4, kesh7, kesh13 FROM " +
-                                                     dao::quoteName(ModuleId) +
-                                                     " WHERE isinuse = ? ORDER BY abstraid DESC",
-                                                 dao::dbOpenSnapshot, {dao::Variant("*")});
+    dao::Recordset rows =
+        dataDb().OpenRecordset("SELECT abstraid, kesh5a, kesh4, kesh7, kesh13 FROM " + dao::quoteName(ModuleId) +
+                                   " WHERE isinuse = ? ORDER BY abstraid DESC",
+                               dao::dbOpenSnapshot, {dao::Variant("*")});
     std::vector<std::string> lines;
     for (; !rows.EOF_(); rows.MoveNext()) {
         const auto text = [&rows](const char* column) { return textOf(rows.Fields(column).Value()); };

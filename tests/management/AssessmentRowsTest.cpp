@@ -31,17 +31,19 @@ protected:
     }
     void fillFacility()
     {
-        store().Execute("UPDATE FACILITY SET fac_name = 'QUILL REHAB', fed_id = '123456', fac_id = 'F1', fac_st = 'IL', "
-                        "fac_addr_1 = '1 MAIN', fac_city = 'SPRINGFIELD', fac_zip = '62701'");
+        store().Execute(
+            "UPDATE FACILITY SET fac_name = 'QUILL REHAB', fed_id = '123456', fac_id = 'F1', fac_st = 'IL', "
+            "fac_addr_1 = '1 MAIN', fac_city = 'SPRINGFIELD', fac_zip = '62701'");
     }
     // A patient row with every item the new assessment copies.
     void addFullPatient(const std::string& id, const dao::Variant& race, const dao::Variant& medicare)
     {
-        store().Execute("INSERT INTO PATIENTS (vel_patid, kesh4, keshmidinit, kesh5a, keshSuffix, kesh5b, kesh8, kesh6, "
-                        "kesh9, kesh7, kesh2, kesh3, kesh10, kesh11, FAC_DOC_CD, last_asmt_id) VALUES (?, 'ANN', 'Q', "
-                        "'SMITH', 'JR', 'FACPAT123456', '2', '05/17/1950', ?, '219099999', ?, '', '02', '62701', "
-                        "'DOC1', 0)",
-                        {dao::Variant(id), race, medicare});
+        store().Execute(
+            "INSERT INTO PATIENTS (vel_patid, kesh4, keshmidinit, kesh5a, keshSuffix, kesh5b, kesh8, kesh6, "
+            "kesh9, kesh7, kesh2, kesh3, kesh10, kesh11, FAC_DOC_CD, last_asmt_id) VALUES (?, 'ANN', 'Q', "
+            "'SMITH', 'JR', 'FACPAT123456', '2', '05/17/1950', ?, '219099999', ?, '', '02', '62701', "
+            "'DOC1', 0)",
+            {dao::Variant(id), race, medicare});
     }
 };
 
@@ -50,9 +52,12 @@ TEST_F(AssessmentRowsTest, StatusCodesShowTheirGridTexts)
     const struct {
         const char* code;
         const char* text;
-    } cases[] = {{"0", "In Use"},   {"1", "Adm Complete"}, {"2", "New"}, {"3", "Exported"}, {"4", "Hidden"},
-                 {"5", "Export Ready"}, {"6", "Completed"}, {"", ""},  {"7", ""},         {"33", ""},
-                 {"X", ""},     {" 3 ", "Exported"}};
+    } cases[] = {{"0", "In Use"},    {"1", "Adm Complete"},
+                 {"2", "New"},       {"3", "Exported"},
+                 {"4", "Hidden"},    {"5", "Export Ready"},
+                 {"6", "Completed"}, {"", ""},
+                 {"7", ""},          {"33", ""},
+                 {"X", ""},          {" 3 ", "Exported"}};
     for (const auto& each : cases) {
         EXPECT_EQ(management::statusGridText(each.code), each.text) << "'" << each.code << "'";
     }
@@ -93,8 +98,8 @@ TEST_F(AssessmentRowsTest, TheNextNumberFollowsTheCounter)
     EXPECT_EQ(qid, "1234-00007");
     EXPECT_EQ(counter("1234"), "7");
     const std::vector<std::pair<const char*, const char*>> expected{
-        {"REABSTRA", "0"},       {"ABSTDATE", "05/02/2024"}, {"ABSTRAID", UserId}, {"ACTIONRS", "2"},
-        {"REC_ID", "B2"},        {"KESHsysdt", "05/02/2024"}, {"corr_num", "00"},  {"p_qid", "<null>"}};
+        {"REABSTRA", "0"}, {"ABSTDATE", "05/02/2024"},  {"ABSTRAID", UserId}, {"ACTIONRS", "2"},
+        {"REC_ID", "B2"},  {"KESHsysdt", "05/02/2024"}, {"corr_num", "00"},   {"p_qid", "<null>"}};
     for (const auto& [name, stored] : expected) {
         EXPECT_EQ(column(qid, name), stored) << name;
     }
@@ -229,8 +234,9 @@ TEST_F(AssessmentRowsTest, AddingIsOneChangeFollowedByItsEvent)
     EXPECT_EQ(qid, "9-00001");
     EXPECT_EQ(shell::shellState().CurrentAssessmentId, qid);
     EXPECT_EQ(column(qid, "kesh5a"), "SMITH");
-    EXPECT_EQ(values(shell::shellState().TrackingDb, "SELECT QID || '/' || REABSTRA || '/' || event_id FROM Assessment"),
-              (std::vector<std::string>{"9-00001/0/13"}));
+    EXPECT_EQ(
+        values(shell::shellState().TrackingDb, "SELECT QID || '/' || REABSTRA || '/' || event_id FROM Assessment"),
+        (std::vector<std::string>{"9-00001/0/13"}));
 
     // Without a current facility the filling fails, and the row and the count go with it.
     store().Execute("UPDATE FACILITY SET curfacil = NULL");

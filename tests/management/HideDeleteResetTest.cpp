@@ -52,7 +52,11 @@ protected:
 // A second workstation's connection holding the data store's write lock while it lives.
 class WriteLockHolder {
 public:
-    explicit WriteLockHolder(const std::string& path) : db_(dao::OpenDatabase(path)) { db_.BeginTrans(); }
+    explicit WriteLockHolder(const std::string& path)
+        : db_(dao::OpenDatabase(path))
+    {
+        db_.BeginTrans();
+    }
     ~WriteLockHolder()
     {
         db_.Rollback();
@@ -93,7 +97,8 @@ TEST_F(HideDeleteResetTest, DeletingAnOriginalRemovesOnlyItsRows)
     std::string message;
     EXPECT_TRUE(management::DeleteAssessment("1-00001", "SMITH", message));
     EXPECT_EQ(values(store(), "SELECT QID FROM KESH ORDER BY QID"), (std::vector<std::string>{"1-00002", "10-00001"}));
-    EXPECT_EQ(values(store(), "SELECT QID FROM DERIVE ORDER BY QID"), (std::vector<std::string>{"1-00002", "10-00001"}));
+    EXPECT_EQ(values(store(), "SELECT QID FROM DERIVE ORDER BY QID"),
+              (std::vector<std::string>{"1-00002", "10-00001"}));
 }
 
 TEST_F(HideDeleteResetTest, WhatCannotBeDeletedStays)
@@ -170,8 +175,8 @@ TEST_F(HideDeleteResetTest, GivingUpOnALockIsAFailure)
     }
     EXPECT_EQ(message, "Execution of the SQL statement could not be completed. (3212)");
     ASSERT_EQ(boxes.shown().size(), 2U);
-    EXPECT_TRUE(boxes.shown()[1].text.starts_with(
-        "The data is currently locked by another user. Try again (recommended)?"))
+    EXPECT_TRUE(
+        boxes.shown()[1].text.starts_with("The data is currently locked by another user. Try again (recommended)?"))
         << boxes.shown()[1].text;
     EXPECT_EQ(clock.pauses().size(), 7U) << "silent retries for 30 seconds, then the question";
     EXPECT_EQ(count("KESH", "1-00001"), "1");
@@ -206,9 +211,9 @@ TEST_F(HideDeleteResetTest, HideAllHidesTheCurrentExportedAndCompletedOfThatPati
     std::string message = "x";
     EXPECT_TRUE(management::HideAllAssessments("1", message));
     EXPECT_EQ(message, "");
-    EXPECT_EQ(values(store(), "SELECT QID || ':' || ACTIONRS FROM KESH ORDER BY QID"),
-              (std::vector<std::string>{"1-00001:3", "1-00002:4", "1-00003:4", "1-00004:2", "1-00005:5",
-                                        "10-00001:3"}));
+    EXPECT_EQ(
+        values(store(), "SELECT QID || ':' || ACTIONRS FROM KESH ORDER BY QID"),
+        (std::vector<std::string>{"1-00001:3", "1-00002:4", "1-00003:4", "1-00004:2", "1-00005:5", "10-00001:3"}));
     EXPECT_EQ(assessmentEvents(), (std::vector<std::string>{"1-00002/0/16", "1-00003/0/16"}));
 
     EXPECT_FALSE(management::HideAllAssessments("1", message));
@@ -284,7 +289,7 @@ TEST_F(HideDeleteResetTest, CopiedRowsTakeTheTargetKeyAndTheFlagsMarks)
     ASSERT_TRUE(
         management::CopyAssessmentRows(state.DictionaryDb, store(), "KESH", "1-00001", "1-00002", true, true, true));
     const std::vector<std::pair<const char*, const char*>> expected{
-        {"REABSTRA", "0"}, {"ACTIONRS", "0"},     {"REC_ID", "X2"}, {"corr_num", "2"},
+        {"REABSTRA", "0"},   {"ACTIONRS", "0"},   {"REC_ID", "X2"},        {"corr_num", "2"},
         {"kesh5a", "SMITH"}, {"kesh4", "<null>"}, {"kesh13", "05/01/2024"}};
     for (const auto& [column, stored] : expected) {
         EXPECT_EQ(kesh("1-00002", column), stored) << column;
@@ -326,9 +331,9 @@ TEST_F(HideDeleteResetTest, TheOpenListShowsWhoHasWhatOpen)
     for (int row = 0; row < list->count(); ++row) {
         lines.push_back(list->item(row)->text().toStdString());
     }
-    EXPECT_EQ(lines, (std::vector<std::string>{"User:  ZED", "Patient:  DOE", " ", "User:  ANN",
-                                               "Patient:  SMITH, JOHN (SSN 219099999)", "Reference Date:  05/01/2024",
-                                               " "}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"User:  ZED", "Patient:  DOE", " ", "User:  ANN",
+                                        "Patient:  SMITH, JOHN (SSN 219099999)", "Reference Date:  05/01/2024", " "}));
     EXPECT_EQ(window.findChild<QLabel*>("Label1")->text(), "Assessments that are currently open for data entry:");
     EXPECT_EQ(window.findChild<QPushButton*>("cmdclose")->text(), "&Close");
 }
@@ -344,8 +349,9 @@ TEST_F(HideDeleteResetTest, TheOpenListSpeaksItsLinesAndCloses)
     close->setFocus();
     QApplication::processEvents();
     ASSERT_FALSE(voices.spokenTexts().empty());
-    EXPECT_EQ(voices.spokenTexts().back(), "Assessments that are currently open for data entry:, There are no assessments "
-                                      "currently open for data entry.\r\n, Close");
+    EXPECT_EQ(voices.spokenTexts().back(),
+              "Assessments that are currently open for data entry:, There are no assessments "
+              "currently open for data entry.\r\n, Close");
 
     expectMessages(1);
     QTest::keyRelease(close, Qt::Key_F1);

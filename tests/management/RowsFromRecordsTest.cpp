@@ -149,8 +149,9 @@ TEST_F(RowsFromRecordsTest, NoCurrentFacilityRowShowsString101)
     store().Execute("UPDATE FACILITY SET curfacil = NULL");
     expectMessages(1);
     EXPECT_TRUE(management::NoFacDataExists());
-    EXPECT_EQ(shownTexts(), (std::vector<std::string>{
-                                "Please go to the 'Maintain Facility Database' menu choice and fill out the required items."}));
+    EXPECT_EQ(shownTexts(),
+              (std::vector<std::string>{
+                  "Please go to the 'Maintain Facility Database' menu choice and fill out the required items."}));
 }
 
 TEST_F(RowsFromRecordsTest, AFacilityThatCannotBeReadCountsAsMissing)
@@ -184,7 +185,8 @@ TEST_F(RowsFromRecordsTest, EqualDataAsksNothingAndEmptiesBecomeNull)
 {
     store().Execute("UPDATE FACILITY SET FED_ID = '123456', FAC_NAME = 'QUILL', AGT_NAME = 'AGENT', ST_ID = '', "
                     "SFW_ADDR_2 = ''");
-    management::UpdateFacilityFromRecord(headerRecord({{"FED_ID", "123456"}, {"FAC_NAME", "QUILL"}, {"AGT_NAME", "AGENT"}}));
+    management::UpdateFacilityFromRecord(
+        headerRecord({{"FED_ID", "123456"}, {"FAC_NAME", "QUILL"}, {"AGT_NAME", "AGENT"}}));
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_EQ(facility("FED_ID"), "123456");
     EXPECT_EQ(facility("ST_ID"), "<null>");
@@ -254,11 +256,14 @@ TEST_F(RowsFromRecordsTest, TheTwoSearches)
         {"second search with no SSN", smith("JOHN", ""), "5"},
         {"no first search without an SSN", smith("JIM", ""), nullptr},
         {"no second search without a first name", smith("", "111223333"), nullptr},
-        {"another gender", {{"4", "JOHN"}, {"5A", "SMITH"}, {"6", "19500517"}, {"7", "219099999"}, {"8", "1"}}, nullptr},
+        {"another gender",
+         {{"4", "JOHN"}, {"5A", "SMITH"}, {"6", "19500517"}, {"7", "219099999"}, {"8", "1"}},
+         nullptr},
     };
     for (const auto& each : cases) {
         std::string id = "x";
-        const auto expected = each.found == nullptr ? management::PatientSearch::NotFound : management::PatientSearch::Found;
+        const auto expected =
+            each.found == nullptr ? management::PatientSearch::NotFound : management::PatientSearch::Found;
         EXPECT_EQ(management::FindPatientOfRecord(*recordItems(each.items), id), expected) << each.what;
         EXPECT_EQ(id, each.found == nullptr ? "" : each.found) << each.what;
     }
@@ -269,21 +274,30 @@ TEST_F(RowsFromRecordsTest, AMissingPatientIsAddedFromTheRecord)
 {
     store().Execute("UPDATE FACILITY SET last_pat_id = NULL");
     auto items = smith("JOHN", "219099999");
-    items.insert({{"2", "123456789A"}, {"3", ""}, {"10", "02"}, {"11", "62701"}, {"FAC_DOC_CD", "DOC1"}, {"9A", "1"},
-                  {"9B", "0"}, {"9C", "0"}, {"9D", "0"}, {"9E", "0"}, {"9F", "1"}});
+    items.insert({{"2", "123456789A"},
+                  {"3", ""},
+                  {"10", "02"},
+                  {"11", "62701"},
+                  {"FAC_DOC_CD", "DOC1"},
+                  {"9A", "1"},
+                  {"9B", "0"},
+                  {"9C", "0"},
+                  {"9D", "0"},
+                  {"9E", "0"},
+                  {"9F", "1"}});
     EXPECT_EQ(management::FindOrAddPatient(*recordItems(items), false), "1");
     EXPECT_TRUE(boxes.shown().empty()) << "no question with the ask flag clear";
     const std::vector<std::pair<const char*, const char*>> expected{
-        {"kesh4", "JOHN"},  {"kesh5a", "SMITH"}, {"kesh6", "05/17/1950"}, {"kesh7", "219099999"},
-        {"kesh8", "2"},     {"kesh9", "110000"}, {"kesh2", "123456789A"}, {"kesh3", "<null>"},
-        {"kesh10", "02"},   {"kesh11", "62701"}, {"FAC_DOC_CD", "DOC1"},  {"archived", "0"},
+        {"kesh4", "JOHN"},        {"kesh5a", "SMITH"}, {"kesh6", "05/17/1950"}, {"kesh7", "219099999"},
+        {"kesh8", "2"},           {"kesh9", "110000"}, {"kesh2", "123456789A"}, {"kesh3", "<null>"},
+        {"kesh10", "02"},         {"kesh11", "62701"}, {"FAC_DOC_CD", "DOC1"},  {"archived", "0"},
         {"keshmidinit", "<null>"}};
     for (const auto& [column, stored] : expected) {
         EXPECT_EQ(patient("1", column), stored) << column;
     }
     EXPECT_EQ(facility("last_pat_id"), "1");
     EXPECT_EQ(values(shell::shellState().TrackingDb, "SELECT vel_patid || '/' || event_id || '/' || tag FROM Patient"),
-                     (std::vector<std::string>{"1/1/SMITH"}));
+              (std::vector<std::string>{"1/1/SMITH"}));
     EXPECT_EQ(management::FindOrAddPatient(*recordItems(items), true), "1") << "found, not added again";
 }
 
