@@ -1150,8 +1150,7 @@ bool cases::PatientStillExists()
             "SELECT vel_patid FROM PATIENTS WHERE vel_patid = ?", dao::dbOpenSnapshot,
             {dao::Variant(shell::shellState().SelectedPatientId)});
         if (row.EOF_()) {
-            shell::VelMsg("This patient no longer exists.  It may have been deleted by another user.",
-                          shell::vbOKOnly, "");
+            shell::VelMsg(PatientGoneMessage, shell::vbOKOnly, "");
             return false;
         }
         return true;
@@ -1168,8 +1167,7 @@ bool cases::AssessmentStillExists(const std::string& qid)
     if (!rows.EOF_()) {
         return true;
     }
-    shell::VelMsg("This assessment no longer exists.  It may have been deleted by another user.", shell::vbOKOnly,
-                  "");
+    shell::VelMsg(AssessmentGoneMessage, shell::vbOKOnly, "");
     LoadAssessmentGrid(shell::shellState().SelectedPatientId, *vaSpread1, false);
     return false;
 }

@@ -229,9 +229,9 @@ private:
     void maintainPatient(bool addOnly);
     void maintainPatients();
     void openExchangeWindow(const std::function<void()>& window, const std::string& what);
-    // The stored record of the assessment (REABSTRA "0") with its status; none without a row. A
-    // Null record is built afresh from the row unless alwaysStored.
-    std::optional<std::string> assessmentRecord(const std::string& qid, std::string& status, bool alwaysStored);
+    // The record of the assessment (REABSTRA "0") with its status; none without a row. The stored
+    // record, or, when it is Null or built is asked for, one built from the row.
+    std::optional<std::string> assessmentRecord(const std::string& qid, std::string& status, bool built);
 
     ExchangeWindows exchangeWindows_;
 

@@ -6,6 +6,7 @@
 #include "management/AssessmentStatus.h"
 #include "management/TARVOassessment.h"
 #include "management/basTransaction.h"
+#include "management/frmOpenAssmts.h"
 
 #include "exchange/TARVOimportexport.h"
 #include "lookup/TARVOLookup.h"
@@ -29,6 +30,7 @@
 #include "platform/dao/Recordset.h"
 #include "platform/help/Help.h"
 #include "platform/ui/Grid.h"
+#include "platform/ui/WaitCursor.h"
 #include "platform/win/Folders.h"
 #include "resources/StringTable.h"
 
@@ -91,6 +93,14 @@ void takeSessionBack(const pa::Variant& argument)
 std::string trimmed(const QString& text)
 {
     return shell::trimBlanks(toStd(text));
+}
+
+// Exported, Export Ready or Completed: the assessment's stored record is its final one.
+bool isFinished(const std::string& status)
+{
+    const std::optional<AssessmentStatus> current = statusOfCode(status);
+    return current == AssessmentStatus::Exported || current == AssessmentStatus::ExportReady ||
+           current == AssessmentStatus::Completed;
 }
 
 } // namespace
@@ -339,12 +349,54 @@ void cases::hideOrDisplay()
 
 void cases::hideAll()
 {
-    notStarted("Hide All Assessments");
+    shell::ShellState& state = shell::shellState();
+    const int patientRow = Grid1->activeRow();
+    if (patientRow <= 0) {
+        tell(text(134));
+        return;
+    }
+    if (!askYesNo("Hide all Exported and Completed assessments for " + cellText(*Grid1, patientRow, PatientLastName) +
+                  " ?")) {
+        return;
+    }
+    state.SelectedAssessmentRow = 1;
+    std::string message;
+    if (!HideAllAssessments(cellText(*Grid1, patientRow, PatientId), message)) {
+        if (!message.empty()) {
+            tell(message);
+        }
+        return;
+    }
+    if (ChkHidden->isChecked()) {
+        LoadAssessmentGrid(state.SelectedPatientId, *vaSpread1, false);
+    } else {
+        ChkHidden->setChecked(true);
+        ChkHidden_Click();
+    }
 }
 
 void cases::deleteAssessment()
 {
-    notStarted("Delete Assessment");
+    shell::ShellState& state = shell::shellState();
+    const int patientRow = Grid1->activeRow();
+    const int row = vaSpread1->activeRow();
+    if (patientRow <= 0 || row <= 0) {
+        tell(text(135));
+        return;
+    }
+    std::string message;
+    if (!management::DeleteAssessment(cellText(*vaSpread1, row, AsmtKey),
+                                      shell::trimBlanks(cellText(*Grid1, patientRow, PatientLastName)), message)) {
+        tell(message);
+    }
+    LoadAssessmentGrid(state.SelectedPatientId, *vaSpread1, false);
+    if (vaSpread1->rowCount() > 0) {
+        enableRowCommands(1);
+        gocase->setText(vaSpread1->text(1, AsmtKey));
+        state.SelectedAssessmentKind = cellText(*vaSpread1, 1, AsmtKind);
+        activateAssessmentRow(1, 1);
+    }
+    RefreshAssessmentSelection();
 }
 
 void cases::maintainEmployees()
@@ -498,7 +550,7 @@ void cases::mnuListOpenAsmts_Click()
 {
     runCommand("mnuListOpenAsmts_Click", [this] {
         if (allowed(Required::Supervisor, "List Open Assessments")) {
-            notStarted("The list of open assessments");
+            ShowOpenAssessments(this);
         }
     });
 }
@@ -506,8 +558,32 @@ void cases::mnuListOpenAsmts_Click()
 void cases::mnuReset_Click()
 {
     runCommand("mnuReset_Click", [this] {
-        if (allowed(Required::Supervisor, "Reset Open Status")) {
-            notStarted("Reset Open Status");
+        if (!allowed(Required::Supervisor, "Reset Open Status")) {
+            return;
+        }
+        shell::ShellState& state = shell::shellState();
+        const int row = vaSpread1->activeRow();
+        ResetResult result;
+        {
+            const platform::ui::WaitCursor hourglass;
+            result = management::ResetOpenStatus(state.SelectedPatientId, trimmed(vaSpread1->text(row, AsmtKey)));
+        }
+        switch (result.outcome) {
+        case ResetOutcome::Reset:
+            vaSpread1->setText(row, AsmtOpen, QString());
+            enableRowCommands(row);
+            tell(ResetDoneMessage);
+            break;
+        case ResetOutcome::PatientGone:
+            tell(PatientGoneMessage);
+            break;
+        case ResetOutcome::AssessmentGone:
+            tell(AssessmentGoneMessage);
+            LoadAssessmentGrid(state.SelectedPatientId, *vaSpread1, false);
+            break;
+        case ResetOutcome::Failed:
+            tell(ResetFailedMessage(result.errorText));
+            break;
         }
     });
 }
@@ -553,9 +629,34 @@ void cases::cmdCorrectAsmt_Click()
 void cases::cmdAddCase_Click()
 {
     runCommand("cmdAddcase_Click", [this] {
-        if (allowed(Required::NotViewOnly, "Add Assessment")) {
-            notStarted("Add Assessment");
+        if (!allowed(Required::NotViewOnly, "Add Assessment")) {
+            return;
         }
+        shell::ShellState& state = shell::shellState();
+        if (management::NoFacDataExists()) {
+            tell("Please enter facility data prior to adding assessments.");
+            return;
+        }
+        if (state.SelectedPatientId.empty()) {
+            tell(text(116));
+            return;
+        }
+        std::string found;
+        if (!PatientExists(state.SelectedPatientId, found)) {
+            tell(text(117));
+            return;
+        }
+        std::string qid;
+        if (!AddAssessment(state.SelectedPatientId, qid)) {
+            tell(text(144));
+        }
+        state.CurrentAssessmentId.clear();
+        state.SelectedAssessmentRow = 1;
+        LoadAssessmentGrid(state.SelectedPatientId, *vaSpread1, true);
+        // The newest key first: the new assessment.
+        activateAssessmentRow(1, 1);
+        setCaseFrameCaption(state.SelectedPatientCaption);
+        RefreshAssessmentSelection();
     });
 }
 
@@ -609,9 +710,7 @@ void cases::cmdCMG_Click()
                 tell("Please perform data entry on the assessment first.");
                 return;
             }
-            const std::optional<AssessmentStatus> current = statusOfCode(status);
-            if (current != AssessmentStatus::Exported && current != AssessmentStatus::ExportReady &&
-                current != AssessmentStatus::Completed) {
+            if (!isFinished(status)) {
                 tell("CMG will be recalculated but not saved until assessment is completed.");
             }
             std::shared_ptr<pa::AutomationObject> caseMix;
@@ -635,7 +734,7 @@ void cases::cmdCMG_Click()
         });
 }
 
-std::optional<std::string> cases::assessmentRecord(const std::string& qid, std::string& status, bool alwaysStored)
+std::optional<std::string> cases::assessmentRecord(const std::string& qid, std::string& status, bool built)
 {
     shell::ShellState& state = shell::shellState();
     dao::Recordset row = state.DataDb.OpenRecordset("SELECT * FROM KESH WHERE QID = ? AND REABSTRA = '0'",
@@ -645,13 +744,13 @@ std::optional<std::string> cases::assessmentRecord(const std::string& qid, std::
     }
     status = row.Fields("ACTIONRS").Value().toString();
     const dao::Variant stored = row.Fields("keshexprt").Value();
-    if (!stored.isNull() || alwaysStored) {
+    if (!stored.isNull() && !built) {
         return stored.toString();
     }
-    // Never completed: a record built from the row as it is now, stored nowhere.
-    std::string built;
-    exchange::build_TARVO_export_string(row, state.TarvoVars, built);
-    return built;
+    // Built from the row as it is now, and stored nowhere.
+    std::string record;
+    exchange::build_TARVO_export_string(row, state.TarvoVars, record);
+    return record;
 }
 
 void cases::cmdPrintReport_Click()
@@ -705,7 +804,60 @@ void cases::cmdPrintReport_Click()
 
 void cases::cmdPrintForms_Click()
 {
-    runCommand("cmdPrintForms_Click", [this] { notStarted("Print Forms"); });
+    runCommand(
+        "cmdPrintForms_Click",
+        [this] {
+            shell::ShellState& state = shell::shellState();
+            state.CurrentAssessmentId = trimmed(gocase->text());
+            const bool facilityMissing = management::NoFacDataExists();
+            const bool noData = NoDataYet(state.CurrentAssessmentId, "0");
+            if (!state.MySession->ArchiveMode && (facilityMissing || noData)) {
+                return;
+            }
+            state.SelectedAssessmentRow = vaSpread1->activeRow();
+            if (state.CurrentAssessmentId.empty() || vaSpread1->activeRow() <= 0) {
+                tell(text(123));
+                gocase->clear();
+                return;
+            }
+            std::string status;
+            std::optional<std::string> record = assessmentRecord(state.CurrentAssessmentId, status, false);
+            if (!isFinished(status)) {
+                tell(text(124));
+                record = assessmentRecord(state.CurrentAssessmentId, status, true);
+            }
+            // Shown again whatever happens.
+            hide();
+            struct ShowAgain {
+                cases& window;
+                ~ShowAgain() { window.show(); }
+            } showAgain{*this};
+            if (!shell::get_parameter_from_ini(0, "ACROBAT")) {
+                return;
+            }
+            std::shared_ptr<pa::AutomationObject> printing;
+            try {
+                printing = state.Classes->CreateObject(shell::TARVOPrintClassId);
+            } catch (const std::exception& failure) {
+                notStarted("The form printing component", failure.what());
+                return;
+            }
+            std::vector<pa::Variant> args{pa::Variant(state.TarvoVars),
+                                          pa::Variant(record.value_or(std::string())),
+                                          pa::Variant(state.AppPath),
+                                          pa::Variant(state.AppPath),
+                                          pa::Variant(true),
+                                          pa::Variant(false),
+                                          pa::Variant(state.SelectedPatientCaption),
+                                          pa::Variant(state.SelectedAssessmentKind),
+                                          pa::Variant(state.MySession->AcrobatPathFilename),
+                                          pa::Variant(state.MySession->PrintSilent),
+                                          pa::Variant(state.MySession->INIPath),
+                                          pa::Variant(state.DataDb.Name()),
+                                          pa::Variant(state.CurrentAssessmentId)};
+            pa::Invoke(*printing, "quilletONLY_Print_TARVO_from_1260Data", args);
+        },
+        [](const std::exception& failure) { return std::string(failure.what()); });
 }
 
 } // namespace management

@@ -9,6 +9,7 @@
 #include "tests/support/CompleteAssessment.h"
 
 #include <QDialog>
+#include <QListWidget>
 #include <QMenu>
 
 #include <fstream>
@@ -137,6 +138,191 @@ TEST_F(MainWindowCommandsTest, OnlyExportedAndCompletedAssessmentsCanBeHiddenAnd
     boxes.answer(Answer::Ok);
     tool(cases::HideDisplay)->click();
     EXPECT_EQ(shownTexts().back(), "Please select an assessment to hide/display.");
+}
+
+// ---- Hide All, Delete, Reset Open Status, the open list ---------------------------------------
+
+TEST_F(MainWindowCommandsTest, HideAllAsksThenHidesTheExportedAndCompletedAndListsThemHidden)
+{
+    addPatient("1", "AMES");
+    addAssessment("1-00001", "3");
+    addAssessment("1-00002", "6");
+    addAssessment("1-00003", "2");
+    openWindow();
+    clickCell(*patients(), 1, 1);
+
+    boxes.answer(Answer::No);
+    tool(cases::HideAll)->click();
+    EXPECT_EQ(shownTexts(), std::vector<std::string>{"Hide all Exported and Completed assessments for AMES ?"});
+    EXPECT_EQ(boxes.shown().back().title, "Warning");
+    EXPECT_EQ(status("1-00001"), "3");
+
+    boxes.answer(Answer::Yes);
+    menuItem("mnuhideall")->trigger();
+    EXPECT_EQ(values(store(), "SELECT ACTIONRS FROM KESH ORDER BY QID"), (std::vector<std::string>{"4", "4", "2"}));
+    EXPECT_TRUE(find<QCheckBox>("ChkHidden")->isChecked());
+    EXPECT_EQ(column(*assessments(), cases::AsmtStatus), (std::vector<std::string>{"New", "Hidden", "Hidden"}));
+    EXPECT_EQ(events("Assessment"), (std::vector<std::string>{"16", "16"}));
+
+    boxes.answer(Answer::Yes).answer(Answer::Ok);
+    tool(cases::HideAll)->click();
+    EXPECT_EQ(shownTexts().back(), "No Exported or Completed assessments were found.");
+
+    search("ZZZ");
+    boxes.answer(Answer::Ok);
+    tool(cases::HideAll)->click();
+    EXPECT_EQ(shownTexts().back(), "Please select a patient for whom assessments can be hidden.");
+}
+
+TEST_F(MainWindowCommandsTest, DeletingAModificationListsItsParentAgainAndSelectsTheFirstRow)
+{
+    addPatient("1", "AMES");
+    addAssessment("1-00001", "3", "00", "01/05/2005", "Y");
+    addAssessment("1-00002", "2", "01", "02/05/2005");
+    addAssessment("1-00003", "0", "00", "03/05/2005", "", "*");
+    store().Execute("UPDATE KESH SET p_qid = '1-00001' WHERE QID = '1-00002'");
+    openWindow();
+    clickCell(*patients(), 1, 1);
+    ASSERT_EQ(column(*assessments(), cases::AsmtKey), (std::vector<std::string>{"1-00003", "1-00002"}));
+
+    // One open in data entry is not deleted: the command says why.
+    boxes.answer(Answer::Ok);
+    tool(cases::DeleteAssessment)->click();
+    EXPECT_EQ(shownTexts().back(), "The assessment is in use and cannot be deleted.");
+
+    clickCell(*assessments(), 2, 1);
+    boxes.answer(Answer::Yes);
+    menuItem("mnudelete")->trigger();
+    EXPECT_EQ(shownTexts().back(), "Delete the 02/05/2005 assessment for AMES");
+    EXPECT_EQ(value("SELECT QID FROM KESH WHERE QID = '1-00002'"), "<no row>");
+    EXPECT_EQ(value("SELECT corrected FROM KESH WHERE QID = '1-00001'"), "<null>");
+    EXPECT_EQ(column(*assessments(), cases::AsmtKey), (std::vector<std::string>{"1-00003", "1-00001"}));
+    EXPECT_EQ(assessments()->activeRow(), 1);
+    EXPECT_EQ(find<QLineEdit>("gocase")->text(), QStringLiteral("1-00003"));
+    EXPECT_TRUE(menuItem("mnuReset")->isEnabled());
+    EXPECT_EQ(events("Assessment"), std::vector<std::string>{"15"});
+}
+
+TEST_F(MainWindowCommandsTest, ResetOpenStatusClearsOnlyTheMarkAndTellsWhenTheRowIsGone)
+{
+    addPatient("1", "AMES");
+    addAssessment("1-00001", "0", "00", "03/03/2005", "", "*");
+    addAssessment("1-00002", "0", "00", "03/04/2005", "", "*");
+    openWindow();
+    clickCell(*patients(), 1, 1);
+    ASSERT_TRUE(tool2(cases::ResetOpenStatus)->isEnabled());
+
+    boxes.answer(Answer::Ok);
+    menuItem("mnuReset")->trigger();
+    EXPECT_EQ(shownTexts(), std::vector<std::string>{"The open status was successfully reset."});
+    EXPECT_EQ(value("SELECT isinuse FROM KESH WHERE QID = '1-00002'"), "<null>");
+    EXPECT_EQ(status("1-00002"), "0");
+    EXPECT_EQ(assessments()->text(1, cases::AsmtOpen), QString());
+    EXPECT_FALSE(menuItem("mnuReset")->isEnabled());
+
+    // Another user deleted it meanwhile: nothing changes and the grid is read again.
+    clickCell(*assessments(), 2, 1);
+    store().Execute("DELETE FROM KESH WHERE QID = '1-00001'");
+    boxes.answer(Answer::Ok);
+    window().cmdToolBar2_Click(cases::ResetOpenStatus);
+    EXPECT_EQ(shownTexts().back(), "This assessment no longer exists.  It may have been deleted by another user.");
+    EXPECT_EQ(column(*assessments(), cases::AsmtKey), std::vector<std::string>{"1-00002"});
+}
+
+TEST_F(MainWindowCommandsTest, TheOpenListShowsWhoHasWhatOpen)
+{
+    addPatient("1", "AMES");
+    addAssessment("1-00001", "0", "00", "03/03/2005", "", "*");
+    store().Execute("UPDATE KESH SET kesh5a = 'AMES', kesh4 = 'ANN' WHERE QID = '1-00001'");
+    openWindow();
+    std::vector<std::string> lines;
+    whenShown([&lines](QDialog& window) {
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("QUILLET Open Assessments"));
+        auto* list = control<QListWidget>(window, "lstOpenAssmts");
+        for (int i = 0; i < list->count(); ++i) {
+            lines.push_back(list->item(i)->text().toStdString());
+        }
+        control<QPushButton>(window, "cmdclose")->click();
+    });
+    menuItem("mnuListOpenAsmts")->trigger();
+    EXPECT_EQ(lines, (std::vector<std::string>{"User:  NURSE", "Patient:  AMES, ANN", " "}));
+}
+
+// ---- Add Assessment ------------------------------------------------------------------------------
+
+TEST_F(MainWindowCommandsTest, AddAssessmentNeedsTheFacilityAndAPatientThatStillExists)
+{
+    addPatient("1", "AMES");
+    addPatient("2", "BELL");
+    store().Execute("UPDATE PATIENTS SET last_asmt_id = 99999 WHERE vel_patid = '2'");
+    openWindow();
+    const struct {
+        std::function<void()> before;
+        std::string message;
+    } refusals[] = {
+        {[] {}, "Please enter facility data prior to adding assessments."},
+        {[this] { completeFacility(); }, "Please select a patient for whom to add an assessment."},
+        {[this] {
+             clickCell(*patients(), 1, 1);
+             store().Execute("DELETE FROM PATIENTS WHERE vel_patid = '1'");
+         },
+         "The selected patient could not be located in the patient database."},
+        // No five-digit number is left for BELL.
+        {[this] { clickCell(*patients(), 2, 1); }, "The new assessment could not be added."},
+    };
+    for (const auto& refusal : refusals) {
+        refusal.before();
+        boxes.answer(Answer::Ok);
+        button("cmdAddCase")->click();
+        EXPECT_EQ(shownTexts().back(), refusal.message);
+    }
+    EXPECT_EQ(value("SELECT COUNT(*) FROM KESH"), "0");
+}
+
+// ---- Print Forms ---------------------------------------------------------------------------------
+
+TEST_F(MainWindowCommandsTest, PrintFormsHandsThePrintingLibraryTheStoredOrAFreshRecordAndShowsTheWindowAgain)
+{
+    bool hiddenWhilePrinting = false;
+    recordUnder(PrintIdentity, {{"quilletONLY_Print_TARVO_from_1260Data", [this, &hiddenWhilePrinting](pa::Arguments) {
+                                     hiddenWhilePrinting = !window().isVisible();
+                                     return pa::Variant(true);
+                                 }}});
+    completeFacility();
+    addPatient("1", "AMES");
+    const std::string stored = std::string(1258, 'P') + "\r\n";
+    addCompleteAssessment("1-00001", "3", stored);
+    addCompleteAssessment("1-00002", "1", stored);
+    openWindow();
+    clickCell(*patients(), 1, 1);
+    shell::ShellState& state = shell::shellState();
+
+    clickCell(*assessments(), 2, 1);
+    button("cmdPrintForms")->click();
+    ASSERT_EQ(log->size(), 1U);
+    EXPECT_EQ(log->at(0).args,
+              (std::vector<std::string>{"TarvoVars", stored, appFolder(), appFolder(), "True", "False", "AMES", "Original",
+                                        state.MySession->AcrobatPathFilename, "False", state.MySession->INIPath,
+                                        state.DataDb.Name(), "1-00001"}));
+    EXPECT_TRUE(hiddenWhilePrinting);
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_TRUE(boxes.shown().empty());
+
+    // Not complete: said so, and printed from the row as it is.
+    clickCell(*assessments(), 1, 1);
+    boxes.answer(Answer::Ok);
+    button("cmdPrintForms")->click();
+    EXPECT_EQ(shownTexts().back(), "The assessment is not complete.  Printing will proceed with incomplete data.");
+    ASSERT_EQ(log->size(), 2U);
+    EXPECT_EQ(log->at(1).args.at(1).size(), 1260U);
+    EXPECT_NE(log->at(1).args.at(1), stored);
+
+    // Deleted meanwhile: data entry first, nothing printed.
+    store().Execute("DELETE FROM KESH WHERE QID = '1-00002'");
+    boxes.answer(Answer::Ok);
+    button("cmdPrintForms")->click();
+    EXPECT_EQ(shownTexts().back(), "Data entry must be done on the assessment first.");
+    EXPECT_EQ(log->size(), 2U);
 }
 
 // ---- rights --------------------------------------------------------------------------------------

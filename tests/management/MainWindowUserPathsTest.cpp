@@ -51,6 +51,29 @@ TEST_F(MainWindowUserPathsTest, AddPatientStoresThePatientTypedAndSelectsIt)
     EXPECT_EQ(find<QGroupBox>("FrameCase")->title(), QStringLiteral("Select/Add/Correct an Assessment For Patient=NOLAN"));
 }
 
+TEST_F(MainWindowUserPathsTest, AddAssessmentStoresANewAssessmentOfTheSelectedPatientAndSelectsIt)
+{
+    completeFacility();
+    addPatient("7", "AMES", "ANN", "3W", dao::Variant("0"), "123456789");
+    store().Execute("UPDATE PATIENTS SET last_asmt_id = 6 WHERE vel_patid = '7'");
+    addAssessment("7-00006", "3");
+    openWindow();
+    clickCell(*patients(), 1, 1);
+    button("cmdAddCase")->click();
+
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_EQ(value("SELECT ACTIONRS FROM KESH WHERE QID = '7-00007'"), "2");
+    EXPECT_EQ(value("SELECT kesh5a FROM KESH WHERE QID = '7-00007'"), "AMES");
+    EXPECT_EQ(value("SELECT kesh1a FROM KESH WHERE QID = '7-00007'"), "Quillet Rehabilitation Center");
+    EXPECT_EQ(value("SELECT last_asmt_id FROM PATIENTS WHERE vel_patid = '7'"), "7");
+    EXPECT_EQ(events("Assessment"), std::vector<std::string>{"13"});
+    EXPECT_EQ(column(*assessments(), cases::AsmtKey), (std::vector<std::string>{"7-00007", "7-00006"}));
+    EXPECT_EQ(assessments()->activeRow(), 1);
+    EXPECT_EQ(find<QLineEdit>("gocase")->text(), QStringLiteral("7-00007"));
+    EXPECT_EQ(assessments()->text(1, cases::AsmtStatus), QStringLiteral("New"));
+    EXPECT_EQ(shell::shellState().CurrentAssessmentId, "");
+}
+
 TEST_F(MainWindowUserPathsTest, FacilityMaintenanceSavesTheEditedFacility)
 {
     completeFacility();
