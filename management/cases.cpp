@@ -188,7 +188,7 @@ cases::cases(ExchangeWindows exchangeWindows, QWidget* parent)
 
 cases::~cases() = default;
 
-const QPixmap& cases::PictureClip1()
+const QPixmap& cases::pictureStrip()
 {
     static const QPixmap strip(QStringLiteral(":/pictures/toolbar-pictures.png"));
     return strip;
@@ -196,7 +196,7 @@ const QPixmap& cases::PictureClip1()
 
 QPixmap cases::pictureCell(int cell)
 {
-    const QPixmap& strip = PictureClip1();
+    const QPixmap& strip = pictureStrip();
     const int size = strip.height();
     return strip.copy(cell * size, 0, size, size);
 }
@@ -213,21 +213,21 @@ void cases::buildControls()
 {
     toolStrip_ = new QWidget(this);
     toolStrip_->setObjectName(QStringLiteral("Toolbar"));
-    for (int i = 0; i < static_cast<int>(cmdToolBar.size()); ++i) {
+    const auto toolButton = [this](const QString& name) {
         auto* button = new QPushButton(toolStrip_);
-        button->setObjectName(QStringLiteral("cmdToolBar(%1)").arg(i));
+        button->setObjectName(name);
         button->setAutoDefault(false);
         button->setIconSize(QSize(24, 24));
         button->resize(ToolSize, ToolSize);
+        return button;
+    };
+    for (int i = 0; i < static_cast<int>(cmdToolBar.size()); ++i) {
+        QPushButton* button = toolButton(QStringLiteral("cmdToolBar(%1)").arg(i));
         connect(button, &QPushButton::clicked, this, [this, i] { cmdToolBar_Click(i); });
         cmdToolBar[static_cast<std::size_t>(i)] = button;
     }
     for (int i = 0; i < static_cast<int>(cmdToolBar2.size()); ++i) {
-        auto* button = new QPushButton(toolStrip_);
-        button->setObjectName(QStringLiteral("cmdToolBar2(%1)").arg(i));
-        button->setAutoDefault(false);
-        button->setIconSize(QSize(24, 24));
-        button->resize(ToolSize, ToolSize);
+        QPushButton* button = toolButton(QStringLiteral("cmdToolBar2(%1)").arg(i));
         const auto& [tip, cell] = Toolbar2Table[static_cast<std::size_t>(i)];
         button->setToolTip(QString::fromLatin1(tip));
         button->setIcon(pictureCell(cell));
@@ -297,6 +297,10 @@ void cases::buildControls()
     lstConsult = new QListWidget(this);
     lstConsult->setObjectName(QStringLiteral("lstConsult"));
     lstConsult->hide();
+    PictureClip1 = new QLabel(this);
+    PictureClip1->setObjectName(QStringLiteral("PictureClip1"));
+    PictureClip1->setPixmap(pictureStrip());
+    PictureClip1->hide();
 
     connect(cmdSearch[0], &QPushButton::clicked, this, [this] { cmdSearch_Click(0); });
     connect(cmdSearch[1], &QPushButton::clicked, this, [this] { cmdSearch_Click(1); });
@@ -343,7 +347,10 @@ void cases::buildMenus()
         action->setObjectName(QString::fromLatin1(name));
         return action;
     };
-    const auto pressing = [this](int index) { return [this, index] { cmdToolBar[static_cast<std::size_t>(index)]->click(); }; };
+    // Items that name a toolbar command press its button.
+    const auto pressing = [this](int index) {
+        return [this, index] { cmdToolBar[static_cast<std::size_t>(index)]->click(); };
+    };
     const auto separator = [](QMenu* menu, const QString& name) {
         QAction* action = menu->addSeparator();
         action->setObjectName(name);
@@ -354,7 +361,9 @@ void cases::buildMenus()
     mnufile->setObjectName(QStringLiteral("mnufile"));
     mnuarchive = item(mnufile, "mnuarchive", "Open &Archive", [this] { mnuarchive_Click(); });
     mnuexit = item(mnufile, "mnuexit", "E&xit", pressing(ExitProgram));
-    mnuprintsetup = item(mnufile, "mnuprintsetup", "Printer &Setup", [] {});
+    // Never shown: printing sets its printer up itself.
+    mnuprintsetup = mnufile->addAction(QStringLiteral("Printer &Setup"));
+    mnuprintsetup->setObjectName(QStringLiteral("mnuprintsetup"));
     mnuprintsetup->setVisible(false);
 
     mnuoptions = menuBar()->addMenu(QStringLiteral("&Options"));
@@ -379,7 +388,8 @@ void cases::buildMenus()
     mnufacility = item(mnuadmin, "mnufacility", "Maintain &Facility Database", pressing(Facility));
     mnupatients = item(mnuadmin, "mnupatients", "Maintain &Patient Database", pressing(Patients));
     adminSeparator = separator(mnuadmin, QStringLiteral("mnuadminsep1"));
-    mnuListOpenAsmts = item(mnuadmin, "mnuListOpenAsmts", "&List Open Assessments", [this] { mnuListOpenAsmts_Click(); });
+    mnuListOpenAsmts =
+        item(mnuadmin, "mnuListOpenAsmts", "&List Open Assessments", [this] { mnuListOpenAsmts_Click(); });
     mnuReset = item(mnuadmin, "mnuReset", "&Reset Open Status", [this] { mnuReset_Click(); });
     mnuReset->setEnabled(false);
     separator(mnuadmin, QStringLiteral("mnuadminsep2"));
@@ -529,7 +539,6 @@ void cases::Form_Load()
             action->setEnabled(false);
         }
         gocase->setText(toQt(state.CurrentAssessmentId));
-        DataEntryPending = false;
         setCaseFrameCaption({});
         Enable_Screen(false);
         adjustSize();
@@ -594,9 +603,11 @@ void cases::runCommand(const char* location, const std::function<void()>& comman
         }
     }
     --commandDepth_;
-    if (commandDepth_ == 0 && activationPending_ && isActiveWindow() && isVisible()) {
+    if (commandDepth_ == 0 && activationPending_) {
         activationPending_ = false;
-        Form_Activate();
+        if (isActiveWindow() && isVisible()) {
+            Form_Activate();
+        }
     }
 }
 
@@ -627,7 +638,8 @@ void cases::startup_cases()
     // What every user starts from.
     FramePatient->setTitle(QString::fromLatin1(PatientFrameCaption));
     mnupref->setVisible(false);
-    setViewOnlyBox(false);
+    // Unchecked for every user but a view-only one, whose box stays checked.
+    setViewOnlyBox(user == UserRight::ViewOnly);
     ChkViewOnly->setVisible(true);
     ChkViewOnly->setEnabled(true);
     cmdAddPatient->setVisible(true);
@@ -700,7 +712,6 @@ void cases::startup_cases()
             separator->setVisible(false);
         }
         if (user == UserRight::ViewOnly) {
-            setViewOnlyBox(true);
             ChkViewOnly->setEnabled(false);
             cmdAddCase->setEnabled(false);
         }
@@ -1114,7 +1125,7 @@ void cases::ChkHidden_Click()
         state.SelectedAssessmentRow = 1;
         setCaseFrameCaption(state.SelectedPatientCaption);
         RefreshAssessmentSelection();
-        shell::Speak_Entry_Item(2, ChkHidden->isChecked() ? "1" : "0", "  " + shell::withoutAmpersands(ChkHidden->text()));
+        speakCheckBox(*ChkHidden);
     });
 }
 
@@ -1259,7 +1270,8 @@ void cases::speakFocusPrompt(QObject* control)
             return;
         }
     }
-    for (QPushButton* button : {cmdOpenCase, cmdAddCase, cmdAddPatient, cmdCMG, cmdPrintReport, cmdPrintForms, cmdExit}) {
+    for (QPushButton* button :
+         {cmdOpenCase, cmdAddCase, cmdAddPatient, cmdCMG, cmdPrintReport, cmdPrintForms, cmdExit}) {
         if (control == button) {
             shell::SpeakItem(shell::withoutAmpersands(button->text()) + " ");
             return;
@@ -1275,16 +1287,20 @@ void cases::speakFocusPrompt(QObject* control)
         shell::Speak_Entry_Item(18, shell::SpeakSpaced(toStd(txtunit->text())), " unit to filter for: ");
     } else if (control == cmbSearch) {
         shell::SpeakItem(Search_Option_Text(false));
-    } else if (control == ChkViewOnly) {
-        shell::Speak_Entry_Item(2, ChkViewOnly->isChecked() ? "1" : "0",
-                                " to make assessment " + shell::withoutAmpersands(ChkViewOnly->text()));
-    } else if (control == ChkHidden) {
-        shell::Speak_Entry_Item(2, ChkHidden->isChecked() ? "1" : "0", "  " + shell::withoutAmpersands(ChkHidden->text()));
+    } else if (control == ChkViewOnly || control == ChkHidden) {
+        speakCheckBox(*static_cast<QCheckBox*>(control));
     } else if (control == Grid1) {
         shell::SpeakItem(Selected_Patient_Text(false));
     } else if (control == vaSpread1) {
         shell::SpeakItem(Selected_Assessment_Text(false));
     }
+}
+
+void cases::speakCheckBox(const QCheckBox& box)
+{
+    const std::string label =
+        (&box == ChkViewOnly ? " to make assessment " : "  ") + shell::withoutAmpersands(box.text());
+    shell::Speak_Entry_Item(2, box.isChecked() ? "1" : "0", label);
 }
 
 // ---- events --------------------------------------------------------------------------------------

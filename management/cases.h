@@ -19,6 +19,7 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QKeyEvent;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMenu;
@@ -144,7 +145,7 @@ public:
     std::string Selected_Assessment_Text(bool shortForm) const;
 
     // The picture strip: 15 cells of 24 by 24 pixels side by side.
-    static const QPixmap& PictureClip1();
+    static const QPixmap& pictureStrip();
     static QPixmap pictureCell(int cell);
 
     // The grid sort state: the column sorted last and its direction.
@@ -152,7 +153,6 @@ public:
     bool patientSortAscending() const { return patientSort_.ascending; }
     int assessmentSortColumn() const { return assessmentSort_.column; }
     bool assessmentSortAscending() const { return assessmentSort_.ascending; }
-    const ExchangeWindows& exchangeWindows() const { return exchangeWindows_; }
 
 protected:
     bool event(QEvent* event) override;
@@ -204,6 +204,8 @@ private:
     void takeActiveAssessment();
     void searchBoxKeyReleased(const QKeyEvent& key);
     void speakFocusPrompt(QObject* control);
+    // The prompt of View Only or View Hidden Assessments Also with its state.
+    void speakCheckBox(const QCheckBox& box);
     bool keyPreview(QKeyEvent& key);
     int searchKind() const;
 
@@ -262,6 +264,7 @@ private:
     QPushButton* cmdExit = nullptr;
     QLineEdit* gocase = nullptr;
     QListWidget* lstConsult = nullptr;
+    QLabel* PictureClip1 = nullptr;
 
     QMenu* mnufile = nullptr;
     QMenu* mnuoptions = nullptr;
@@ -296,8 +299,6 @@ private:
     SortState assessmentSort_;
     // Where Browse Next 1000 goes on: after the last patient the search read.
     std::optional<lookup::PatientPageStart> nextPage_;
-    bool DataEntryPending = false;
-    bool SelectFirstRowOnReturn = false;
     int commandDepth_ = 0;
     bool activationPending_ = false;
     bool exiting_ = false;

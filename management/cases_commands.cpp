@@ -297,7 +297,8 @@ void cases::hideOrDisplay()
         const std::string payerB = shell::trimBlanks(stored.Fields("kesh20b").Value().toString());
         const std::string status = stored.Fields("ACTIONRS").Value().toString();
         stored.Close();
-        const std::string suffix = " (" + std::to_string(row) + ", " + cellText(*Grid1, patientRow, PatientLastName) + ")";
+        const std::string suffix =
+            " (" + std::to_string(row) + ", " + cellText(*Grid1, patientRow, PatientLastName) + ")";
         std::string newStatus;
         std::int16_t event = 0;
         const std::optional<AssessmentStatus> current = statusOfCode(status);
@@ -679,8 +680,7 @@ void cases::ChkViewOnly_Click()
         if (vaSpread1->activeRow() > 0) {
             enableRowCommands(vaSpread1->activeRow());
         }
-        shell::Speak_Entry_Item(2, ChkViewOnly->isChecked() ? "1" : "0",
-                                " to make assessment " + shell::withoutAmpersands(ChkViewOnly->text()));
+        speakCheckBox(*ChkViewOnly);
     });
 }
 

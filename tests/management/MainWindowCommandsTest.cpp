@@ -112,10 +112,8 @@ TEST_F(MainWindowCommandsTest, HideAndDisplayMoveTheStatusByThePayersAndListTheH
         if (!row.events.empty()) {
             EXPECT_EQ(value("SELECT ABSTRAID FROM KESH WHERE QID = '1-00001'"), UserId);
             EXPECT_TRUE(find<QCheckBox>("ChkHidden")->isChecked());
-            EXPECT_EQ(column(*assessments(), cases::AsmtStatus),
-                      std::vector<std::string>{std::string(row.after) == "4" ? "Hidden"
-                                                                             : (std::string(row.after) == "3" ? "Exported"
-                                                                                                              : "Completed")});
+            const std::map<std::string, std::string> shown = {{"3", "Exported"}, {"4", "Hidden"}, {"6", "Completed"}};
+            EXPECT_EQ(column(*assessments(), cases::AsmtStatus), std::vector<std::string>{shown.at(row.after)});
         }
     }
 }
@@ -301,9 +299,9 @@ TEST_F(MainWindowCommandsTest, PrintFormsHandsThePrintingLibraryTheStoredOrAFres
     button("cmdPrintForms")->click();
     ASSERT_EQ(log->size(), 1U);
     EXPECT_EQ(log->at(0).args,
-              (std::vector<std::string>{"TarvoVars", stored, appFolder(), appFolder(), "True", "False", "AMES", "Original",
-                                        state.MySession->AcrobatPathFilename, "False", state.MySession->INIPath,
-                                        state.DataDb.Name(), "1-00001"}));
+              (std::vector<std::string>{"TarvoVars", stored, appFolder(), appFolder(), "True", "False", "AMES",
+                                        "Original", state.MySession->AcrobatPathFilename, "False",
+                                        state.MySession->INIPath, state.DataDb.Name(), "1-00001"}));
     EXPECT_TRUE(hiddenWhilePrinting);
     EXPECT_TRUE(window().isVisible());
     EXPECT_TRUE(boxes.shown().empty());
@@ -323,6 +321,17 @@ TEST_F(MainWindowCommandsTest, PrintFormsHandsThePrintingLibraryTheStoredOrAFres
     button("cmdPrintForms")->click();
     EXPECT_EQ(shownTexts().back(), "Data entry must be done on the assessment first.");
     EXPECT_EQ(log->size(), 2U);
+
+    // A failure of the printing library is shown, and the window is shown again.
+    shell::shellState().Classes = std::make_unique<pa::ClassRegistry>();
+    recordUnder(PrintIdentity, {{"quilletONLY_Print_TARVO_from_1260Data", [](pa::Arguments) -> pa::Variant {
+                                     throw std::runtime_error("The printer is gone.");
+                                 }}});
+    clickCell(*assessments(), 2, 1);
+    boxes.answer(Answer::Ok);
+    button("cmdPrintForms")->click();
+    EXPECT_EQ(shownTexts().back(), "The printer is gone.");
+    EXPECT_TRUE(window().isVisible());
 }
 
 // ---- rights --------------------------------------------------------------------------------------
@@ -551,6 +560,16 @@ TEST_F(MainWindowCommandsTest, PrintReportHandsTheReportLibraryTheRecordAndTheFa
                                         "KESH_D100", appFolder().substr(0, appFolder().size() - 1),
                                         "Quillet Rehabilitation Center", "140123", "Exported", ""}));
     EXPECT_EQ(state.CurrentAssessmentId, "1-00001");
+
+    // The report library's own error is shown.
+    log->clear();
+    shell::shellState().Classes = std::make_unique<pa::ClassRegistry>();
+    recordUnder(ReportIdentity, {{"ReportQUILLETScreens", [](pa::Arguments) -> pa::Variant {
+                                      throw pa::AutomationError(0x8004238D, "The report could not be built.");
+                                  }}});
+    boxes.answer(Answer::Ok);
+    button("cmdPrintReport")->click();
+    EXPECT_EQ(shownTexts(), std::vector<std::string>{"The report could not be built."});
 }
 
 TEST_F(MainWindowCommandsTest, ALibraryThatIsNotThereOrAWindowNotInTheProgramCouldNotBeStarted)
@@ -621,7 +640,8 @@ TEST_F(MainWindowCommandsTest, HelpSaysWhenTheHelpFileIsMissingAndSpeechUsersWhe
     shell::shellState().SpeechEnabled = -1;
     window().inittoolbar2();
     tool(cases::Help)->click();
-    EXPECT_EQ(shownTexts(), (std::vector<std::string>{"The help file could not be found.", shell::GetSAPIHelpFileMsg()}));
+    EXPECT_EQ(shownTexts(),
+              (std::vector<std::string>{"The help file could not be found.", shell::GetSAPIHelpFileMsg()}));
 }
 
 TEST_F(MainWindowCommandsTest, TheUserListIsOpenToAllAndEmployeeMaintenanceToAdministrators)

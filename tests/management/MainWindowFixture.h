@@ -250,7 +250,8 @@ protected:
     }
 
     // Registers a recording class under an identity; its calls go to the log.
-    void recordUnder(const pa::ClassIdentity& identity, const std::map<std::string, RecordingComponent::Behaviour>& members)
+    void recordUnder(const pa::ClassIdentity& identity,
+                     const std::map<std::string, RecordingComponent::Behaviour>& members)
     {
         shell::shellState().Classes->registerClass(identity, [log = log, members] {
             return std::make_shared<RecordingComponent>(log, members);

@@ -3,6 +3,8 @@
 
 #include "MainWindowFixture.h"
 
+#include "shell/basspeak.h"
+
 #include <QMenu>
 
 namespace managementtest {
@@ -87,15 +89,20 @@ const std::vector<Role> Roles = {
      AdministratorControls,
      "Select/Add a Patient", false, {}},
     {"S;", true, false, AdministratorTools, {0, 1, 2, 3, 4, 5, 6, 7}, {}, {},
-     {"cmdAddPatient", "cmdArchive", "ChkViewOnly", "ChkHidden"}, "Select/Add a Patient", false, {OnePatient, SearchKind}},
+     {"cmdAddPatient", "cmdArchive", "ChkViewOnly", "ChkHidden"}, "Select/Add a Patient", false,
+     {OnePatient, SearchKind}},
     {"S;", true, true, AdministratorTools, {2, 7}, {}, {},
-     {"cmdAddPatient", "cmdArchive", "ChkViewOnly", "ChkHidden"}, "Select/Add a Patient", false, {OnePatient, SearchKind}},
+     {"cmdAddPatient", "cmdArchive", "ChkViewOnly", "ChkHidden"}, "Select/Add a Patient", false,
+     {OnePatient, SearchKind}},
     {"A;", true, false, SupervisorTools, {0, 5, 6, 7}, {}, {}, {"cmdAddPatient", "ChkViewOnly", "ChkHidden"},
      "Select/Add a Patient", false, {OnePatient, SearchKind}},
     {"D;", true, false, ClerkTools, {0, 7}, {}, {}, {}, "Select a Patient (See Supervisor to Add a Patient)",
      false, {OnePatient, SearchKind}},
     {"V;", true, false, ClerkTools, {0, 7}, {}, {}, {"ChkViewOnly"}, "Select a Patient", true,
      {ViewOnlyChecked, OnePatient, SearchKind}},
+    // The next view-only user finds the box as it is: nothing to say, nothing to refuse.
+    {"V;", false, false, ClerkTools, {}, MenusButAdministration, ClerkItems, {"ChkViewOnly", "cmdPrintForms"},
+     "Select a Patient", true, {}},
 };
 
 std::string describe(const Role& role)
@@ -160,7 +167,8 @@ TEST_F(MainWindowRolesTest, EachRightSeesItsToolbarsMenusAndControlsInPlace)
         EXPECT_EQ(find<QCheckBox>("ChkViewOnly")->isEnabled(), !role.viewOnly);
         EXPECT_EQ(button("cmdAddCase")->isEnabled(), !role.viewOnly);
         EXPECT_EQ(state.MySession->ViewOnly, role.viewOnly);
-        EXPECT_EQ(button("cmdOpenCase")->text(), role.viewOnly ? QStringLiteral("View Data") : QStringLiteral("Enter Data"));
+        EXPECT_EQ(button("cmdOpenCase")->text(),
+                  role.viewOnly ? QStringLiteral("View Data") : QStringLiteral("Enter Data"));
         EXPECT_EQ(button("cmdPrintReport")->text(),
                   role.speech ? QStringLiteral("Assessment Report") : QStringLiteral("Print Report"));
         EXPECT_EQ(tool(cases::Reports)->toolTip(),
@@ -205,6 +213,17 @@ TEST_F(MainWindowRolesTest, ToolbarButtonsSpeakTheirTipsAndButtonsTheirCaptions)
         prompt.control->setFocus();
         EXPECT_EQ(voices.spokenTexts(), std::vector<std::string>{prompt.spoken}) << prompt.spoken;
     }
+}
+
+TEST_F(MainWindowRolesTest, F1SaysWhereTheHelpFileIsOnlyInSpeechMode)
+{
+    openWindow();
+    QTest::keyClick(find<QWidget>("txtsearch"), Qt::Key_F1);
+    EXPECT_TRUE(boxes.shown().empty());
+    shell::shellState().SpeechEnabled = -1;
+    boxes.answer(Answer::Ok);
+    QTest::keyClick(patients(), Qt::Key_F1);
+    EXPECT_EQ(shownTexts(), std::vector<std::string>{shell::GetSAPIHelpFileMsg()});
 }
 
 TEST_F(MainWindowRolesTest, TabGoesThroughTheWindowThenTheToolbarThenTheSpeechToolbar)

@@ -2,7 +2,12 @@
 
 #include "MainWindowFixture.h"
 
+#include "management/TARVOassessment.h"
+
 #include "platform/dao/dao.h"
+
+#include <QLabel>
+#include <QListWidget>
 
 namespace managementtest {
 namespace {
@@ -42,6 +47,23 @@ TEST_F(MainWindowTest, ASearchListsPatientsFromTheSearchTextInTheOrderOfTheChose
     search("2");
     EXPECT_EQ(column(*patients(), 1), (std::vector<std::string>{"JONES", "SMITH"}));
     EXPECT_EQ(column(*patients(), 4), (std::vector<std::string>{"222-33-4444", "333-22-4444"}));
+}
+
+TEST_F(MainWindowTest, TheHiddenListHoldsTheModulesScreenSetsAndTheStripItsFifteenPictures)
+{
+    openWindow();
+    auto* list = find<QListWidget>("lstConsult");
+    const std::vector<std::string> titles = management::ScreenSetTitles();
+    ASSERT_EQ(list->count(), static_cast<int>(titles.size()));
+    ASSERT_GE(list->count(), 2);
+    for (int i = 0; i < list->count(); ++i) {
+        EXPECT_EQ(list->item(i)->text().toStdString(), titles[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(list->item(i)->data(Qt::UserRole).toInt(), i + 1);
+    }
+    EXPECT_FALSE(list->isVisible());
+    const QPixmap strip = find<QLabel>("PictureClip1")->pixmap();
+    EXPECT_EQ(strip.width(), 15 * strip.height());
+    EXPECT_EQ(tool(cases::Patients)->icon().pixmap(24).toImage(), cases::pictureCell(11).toImage());
 }
 
 TEST_F(MainWindowTest, TypedLettersAreRaisedAndEnterInEitherBoxSearches)
@@ -266,8 +288,11 @@ TEST_F(MainWindowTest, AHeaderClickSortsTheSameColumnTheOtherWayAndAnotherColumn
     search("");
     clickHeader(*patients(), 1);
     EXPECT_EQ(column(*patients(), 1), (std::vector<std::string>{"ZANE", "BELL", "AMES"}));
+    EXPECT_FALSE(window().patientSortAscending());
     clickHeader(*patients(), 1);
     EXPECT_EQ(column(*patients(), 1), (std::vector<std::string>{"AMES", "BELL", "ZANE"}));
+    EXPECT_EQ(window().patientSortColumn(), 1);
+    EXPECT_TRUE(window().patientSortAscending());
 }
 
 TEST_F(MainWindowTest, ARowAddedByAnotherWorkstationIsShownWhenTheWindowIsActivatedAgain)

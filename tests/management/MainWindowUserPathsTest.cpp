@@ -48,7 +48,8 @@ TEST_F(MainWindowUserPathsTest, AddPatientStoresThePatientTypedAndSelectsIt)
     EXPECT_EQ(column(*patients(), 1), (std::vector<std::string>{"NOLAN", "NOLAN"}));
     EXPECT_EQ(shell::shellState().SelectedPatientId, id);
     EXPECT_EQ(patients()->text(patients()->activeRow(), cases::PatientId).toStdString(), id);
-    EXPECT_EQ(find<QGroupBox>("FrameCase")->title(), QStringLiteral("Select/Add/Correct an Assessment For Patient=NOLAN"));
+    EXPECT_EQ(find<QGroupBox>("FrameCase")->title(),
+              QStringLiteral("Select/Add/Correct an Assessment For Patient=NOLAN"));
 }
 
 TEST_F(MainWindowUserPathsTest, AddAssessmentStoresANewAssessmentOfTheSelectedPatientAndSelectsIt)
