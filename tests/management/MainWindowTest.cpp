@@ -119,6 +119,44 @@ TEST_F(MainWindowTest, HiddenAndArchivedPatientsAreNotListedAndANullMarkCountsAs
     EXPECT_EQ(column(*patients(), 1), std::vector<std::string>{"LISTED"});
 }
 
+TEST_F(MainWindowTest, AnyPatientGridLaidOutAsTheWindowsIsFilledTheSameWay)
+{
+    addPatient("1", "LISTED");
+    addPatient("2", "ARCHIVED", "ANN", "", dao::Variant("1"));
+    addPatient("3", "HIDDEN");
+    store().Execute("UPDATE PATIENTS SET deleted = -1 WHERE vel_patid = '3'");
+    openWindow();
+    Grid other;
+    const struct {
+        bool deleted;
+        bool archived;
+        std::vector<std::string> listed;
+    } flags[] = {{false, false, {"LISTED"}}, {true, false, {"HIDDEN", "LISTED"}}, {false, true, {"ARCHIVED", "LISTED"}}};
+    for (const auto& f : flags) {
+        const auto next = window().fill_patient_grid("", 0, other, "", f.deleted, f.archived);
+        EXPECT_EQ(column(other, 1), f.listed);
+        EXPECT_EQ(other.activeRow(), 1);
+        EXPECT_TRUE(other.isColumnHidden(cases::PatientId));
+        ASSERT_TRUE(next.has_value());
+        EXPECT_EQ(next->key, "LISTED");
+    }
+    EXPECT_FALSE(window().fill_patient_grid("ZZZ", 0, other, "", false, false).has_value());
+    EXPECT_EQ(other.rowCount(), 0);
+}
+
+TEST_F(MainWindowTest, AFailureReadingTheAssessmentsIsShownAndTheGridKeepsWhatItHas)
+{
+    addPatient("1", "AMES");
+    openWindow();
+    store().Execute("ALTER TABLE KESH RENAME TO KESH_ELSEWHERE");
+    boxes.answer(Answer::Ok);
+    clickCell(*patients(), 1, 1);
+    ASSERT_EQ(shownTexts().size(), 1U);
+    EXPECT_EQ(shownTexts()[0].rfind("Error occurred in sub LoadAssessmentGrid:  ", 0), 0U) << shownTexts()[0];
+    EXPECT_EQ(assessments()->rowCount(), 0);
+    store().Execute("ALTER TABLE KESH_ELSEWHERE RENAME TO KESH");
+}
+
 TEST_F(MainWindowTest, ASearchSaysHowManyItListsAndWhenItListsNone)
 {
     shell::shellState().SpeechEnabled = -1;
