@@ -42,14 +42,15 @@ constexpr int LastNames = 1000;
 
 std::string lastNameOf(int n)
 {
-    char name[16];
+    char name[32];
     std::snprintf(name, sizeof name, "NAME%04d", n % LastNames);
     return name;
 }
 
 std::string keyOf(int patient, int number)
 {
-    char key[16];
+    // Room for any two numbers, so no key is ever cut.
+    char key[32];
     std::snprintf(key, sizeof key, "%d-%05d", patient, number);
     return key;
 }
