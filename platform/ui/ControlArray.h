@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/Twips.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -34,7 +36,7 @@ void markMember(QWidget& member, const QString& name, int index);
 
 // A control array: members of one kind addressed by index, all named alike. Element 0 is the
 // template, made hidden on the container when the array is; each member loaded later is made the
-// same way, takes the template's size, stays hidden until shown and gets the index one above the
+// same way, takes the template's place and size, stays hidden until shown and gets the index one above the
 // highest loaded, so that once every member above the template is unloaded the next one is 1
 // again. Members may be moved into other containers; the array still addresses and unloads them.
 template <class T>
@@ -108,7 +110,7 @@ public:
         T* member = make_(&container_);
         detail::markMember(*member, name_, index);
         member->hide();
-        member->resize(templateControl().size());
+        setTwipsGeometry(*member, twipsGeometry(templateControl()));
         members_[index] = member;
         if (loaded_) {
             loaded_(*member, index);

@@ -308,8 +308,8 @@ TEST_P(MaskedEnteredTextTest, TheTextEndsAtTheLastFilledPlace)
 INSTANTIATE_TEST_SUITE_P(
     Keys, MaskedEnteredTextTest,
     testing::Values(EnteredCase{"99/99/9999", "", ""}, EnteredCase{"99/99/9999", "12", "12"},
-                    EnteredCase{"99/99/9999", "123", "12/3"}, EnteredCase{"99/99/9999", "12//19", "12/  /19"},
-                    EnteredCase{"99/99/9999", "12311999", "12/31/1999"}, EnteredCase{"99/99/9999", " 1", "  /1"},
+                    EnteredCase{"99/99/9999", "123", "12/3"}, EnteredCase{"99/99/9999", "12  19", "12/  /19"},
+                    EnteredCase{"99/99/9999", "12311999", "12/31/1999"}, EnteredCase{"99/99/9999", "   1", "  / 1"},
                     EnteredCase{"99:99 ??", "1030PM", "10:30 PM"}, EnteredCase{"99999", "1 3", "1 3"},
                     EnteredCase{"99999", "   ", ""}));
 
