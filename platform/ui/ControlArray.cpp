@@ -27,21 +27,16 @@ void setControlTag(QObject& control, const QString& tag)
     control.setProperty(tagProperty, tag);
 }
 
-ControlArrayError::ControlArrayError(const QString& name, int index)
-    : std::runtime_error("Control array element '" + std::to_string(index) + "' of " + name.toStdString() +
-                         " doesn't exist")
+ControlArrayError::ControlArrayError(const QString&, int index)
+    : std::runtime_error("Control array element '" + std::to_string(index) + "' doesn't exist")
     , index_(index)
 {
 }
 
-namespace detail {
-
-void markMember(QWidget& member, const QString& name, int index)
+void nameMember(QWidget& member, const QString& name, int index)
 {
     member.setObjectName(name);
     member.setProperty(indexProperty, index);
 }
-
-} // namespace detail
 
 } // namespace platform::ui

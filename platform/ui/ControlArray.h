@@ -30,9 +30,9 @@ private:
     int index_;
 };
 
-namespace detail {
-void markMember(QWidget& member, const QString& name, int index);
-} // namespace detail
+// Names a control as member index of the array name: for arrays whose members a window makes
+// itself, with the numbers it designed.
+void nameMember(QWidget& member, const QString& name, int index);
 
 // A control array: members of one kind addressed by index, all named alike. Element 0 is the
 // template, made hidden on the container when the array is; each member loaded later is made the
@@ -49,7 +49,7 @@ public:
         : container_(container), name_(std::move(name)), make_(std::move(make))
     {
         T* first = make_(&container_);
-        detail::markMember(*first, name_, 0);
+        nameMember(*first, name_, 0);
         first->hide();
         members_[0] = first;
     }
@@ -108,7 +108,7 @@ public:
     {
         const int index = UBound() + 1;
         T* member = make_(&container_);
-        detail::markMember(*member, name_, index);
+        nameMember(*member, name_, index);
         member->hide();
         setTwipsGeometry(*member, twipsGeometry(templateControl()));
         members_[index] = member;

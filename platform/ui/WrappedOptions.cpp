@@ -20,13 +20,22 @@ void paintWrapped(QAbstractButton& button, const QStyleOptionButton& option, QSt
     painter.drawPrimitive(indicator, mark);
     const int spacing = button.style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, &option, &button);
     const QRect text = button.rect().adjusted(markWidth + spacing, 0, 0, 0);
-    painter.setPen(button.palette().color(button.isEnabled() ? QPalette::Active : QPalette::Disabled,
-                                          QPalette::WindowText));
-    painter.drawText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, button.text());
+    // A disabled caption halfway between the text and the background, legible on any face.
+    const QPalette& palette = button.palette();
+    QColor ink = palette.color(QPalette::Active, QPalette::WindowText);
+    if (!button.isEnabled()) {
+        const QColor face = button.parentWidget() != nullptr ? button.parentWidget()->palette().color(QPalette::Window)
+                                                             : palette.color(QPalette::Window);
+        ink = QColor((ink.red() + face.red()) / 2, (ink.green() + face.green()) / 2, (ink.blue() + face.blue()) / 2);
+    }
+    painter.setPen(ink);
+    // A line a little taller than the control still shows.
+    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextDontClip;
+    painter.drawText(text, flags, button.text());
     if (button.hasFocus()) {
         QStyleOptionFocusRect focus;
         focus.initFrom(&button);
-        focus.rect = painter.boundingRect(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, button.text());
+        focus.rect = painter.boundingRect(text, flags, button.text());
         painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
     }
 }
