@@ -38,47 +38,9 @@ std::int32_t idNumber(const std::string& text)
     return static_cast<std::int32_t>(value);
 }
 
-namespace {
-
-void rollBack(dao::Database& database)
-{
-    try {
-        if (database.isOpen() && database.transactionDepth() > 0) {
-            database.Rollback();
-        }
-    } catch (const std::exception&) {
-        // The connection is gone; SQLite has dropped the transaction with it.
-    }
-}
-
-} // namespace
-
 WriteResult writeInTransaction(dao::Database& database, const std::function<bool()>& change)
 {
-    const double start = platform::clock::elapsedSeconds();
-    for (;;) {
-        try {
-            database.BeginTrans();
-            if (!change()) {
-                rollBack(database);
-                return {WriteOutcome::Refused, 0, {}};
-            }
-            database.CommitTrans();
-            return {WriteOutcome::Written, 0, {}};
-        } catch (const dao::DaoError& error) {
-            rollBack(database);
-            const auto number = static_cast<std::int32_t>(error.number());
-            if (!error.isLock()) {
-                return {WriteOutcome::Failed, number, error.description()};
-            }
-            if (!retryAfterLock(number, error.description(), start)) {
-                return {WriteOutcome::GaveUp, number, error.description()};
-            }
-        } catch (const std::exception& failure) {
-            rollBack(database);
-            return {WriteOutcome::Failed, shell::errorNumberOf(failure), failure.what()};
-        }
-    }
+    return shell::WriteInTransaction(database, change, retryAfterLock);
 }
 
 void recordEvents(const std::vector<TrackedEvent>& events, dao::Database& dictionary,

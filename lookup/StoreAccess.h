@@ -3,6 +3,8 @@
 // Inside this folder only: what the facility and patient storage routines share in reaching the
 // data store, the assessment table and the tracking database.
 
+#include "shell/basGeneral.h"
+
 #include "platform/automation/Collection.h"
 #include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
@@ -24,23 +26,10 @@ platform::dao::Variant nullIfEmpty(const std::string& text);
 // not fit.
 std::int32_t idNumber(const std::string& text);
 
-// How a change written in one transaction ended.
-enum class WriteOutcome {
-    Written, // committed
-    Refused, // the change found it must not be made; nothing was written
-    GaveUp,  // the data stayed locked and the user chose not to try again
-    Failed,  // another error; nothing was written
-};
-struct WriteResult {
-    WriteOutcome outcome = WriteOutcome::Failed;
-    std::int32_t number = 0;
-    std::string text;
-};
+using shell::WriteOutcome;
+using shell::WriteResult;
 
-// Runs the change in one immediate transaction on the database (the write lock is taken first, so
-// what the change reads stays as read until it commits). Lock errors repeat the whole transaction
-// under the lock rule, counted from the first try; the change returns false to be rolled back as
-// refused. Any failure rolls back.
+// shell::WriteInTransaction under this folder's lock rule (retryAfterLock).
 WriteResult writeInTransaction(platform::dao::Database& database, const std::function<bool()>& change);
 
 // One tracking event: its number, the object's key values each closed by ";", and its data.

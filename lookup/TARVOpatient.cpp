@@ -337,6 +337,18 @@ std::string NextPatientId()
     return std::to_string(std::max(counter, largest) + 1);
 }
 
+std::int32_t AllocatePatientId(dao::Database& db)
+{
+    const std::int64_t next = std::max(storedCounter(db), largestIdInUse(db)) + 1;
+    if (next > std::numeric_limits<std::int32_t>::max()) {
+        throw dao::DaoError(dao::errors::generalError, "No patient id is left to give out.");
+    }
+    const auto id = static_cast<std::int32_t>(next);
+    db.Execute("UPDATE FACILITY SET last_pat_id = ? WHERE rowid = (SELECT MIN(rowid) FROM FACILITY)",
+               {dao::Variant(id)}, dao::dbFailOnError);
+    return id;
+}
+
 DuplicateSearch FindDuplicatePatient(const clsPatient& patient, bool isNew)
 {
     try {
@@ -385,11 +397,7 @@ bool SavePatient(clsPatient& patient, bool isNew, const std::string& userId, con
         }
         values.emplace_back(patient.AppStatus());
         if (isNew) {
-            const std::int64_t next = std::max(storedCounter(db), largestIdInUse(db)) + 1;
-            if (next > std::numeric_limits<std::int32_t>::max()) {
-                throw dao::DaoError(dao::errors::generalError, "No patient id is left to give out.");
-            }
-            savedId = static_cast<std::int32_t>(next);
+            savedId = AllocatePatientId(db);
             values.emplace_back(std::to_string(savedId));
             std::string columns;
             for (const TextColumn& text : SavedTexts) {
@@ -398,8 +406,6 @@ bool SavePatient(clsPatient& patient, bool isNew, const std::string& userId, con
             db.Execute("INSERT INTO PATIENTS (" + columns + "deleted, vel_patid) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
                        "?, ?, ?, ?, ?, ?, ?)",
                        values, dao::dbFailOnError);
-            db.Execute("UPDATE FACILITY SET last_pat_id = ? WHERE rowid = (SELECT MIN(rowid) FROM FACILITY)",
-                       {dao::Variant(savedId)}, dao::dbFailOnError);
             return true;
         }
 

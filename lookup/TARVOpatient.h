@@ -47,6 +47,12 @@ void ReadPatientRows(std::vector<clsPatient>& patients, const std::string& start
 // given out only by SavePatient. "1" when nothing can be read.
 std::string NextPatientId();
 
+// Gives out the next patient id inside a transaction the caller holds on db: one more than the
+// larger of FACILITY's last_pat_id and the largest id in use, which becomes the counter. The
+// caller adds the patient's row under it in the same transaction. Failures reach the caller as
+// the database layer's error.
+std::int32_t AllocatePatientId(platform::dao::Database& db);
+
 enum class DuplicateSearch { None, Duplicate, Failed };
 
 // Whether another stored patient has the same first name, middle initial, birth date and last
@@ -55,11 +61,11 @@ enum class DuplicateSearch { None, Duplicate, Failed };
 // failed search is shown and says Failed.
 DuplicateSearch FindDuplicatePatient(const clsPatient& patient, bool isNew);
 
-// Writes the patient in one transaction: a new patient (isNew) gets its id there, one more than
-// the larger of the counter and the largest id in use, which becomes the counter and the
-// record's ID; a stored patient replaces the row of the context's CurrentPatientId only while
-// that row still equals readWhenFilled, the record read when the window was filled (otherwise
-// nothing is written, the user is told, and the stored row becomes the context's CurrentPatient).
+// Writes the patient in one transaction: a new patient (isNew) gets its id there from
+// AllocatePatientId, which becomes the record's ID; a stored patient replaces the row of the
+// context's CurrentPatientId only while that row still equals readWhenFilled, the record read
+// when the window was filled (otherwise nothing is written, the user is told, and the stored row
+// becomes the context's CurrentPatient).
 // Empty texts are stored as Null. With tracking on, the events follow the change: 11 (now hidden)
 // or 12 (shown again) for a stored patient, then 1 (new) or 3 (changed), recorded for userId.
 // Lock errors follow the lock rule; a save that fails says "Patient was not saved" and gives false.

@@ -11,8 +11,8 @@ namespace {
 
 // Indexed by the code's digit.
 constexpr std::array<std::string_view, 7> Codes{"0", "1", "2", "3", "4", "5", "6"};
-constexpr std::array<std::string_view, 7> GridTexts{"In Use",       "Adm Complete", "New",      "Exported",
-                                                    "Hidden",       "Export Ready", "Completed"};
+constexpr std::array<std::string_view, 7> GridTexts{"In Use", "Adm Complete", "New",      "Exported",
+                                                    "Hidden", "Export Ready", "Completed"};
 
 std::size_t indexOf(AssessmentStatus status)
 {

@@ -147,6 +147,53 @@ bool ExecWithLockRetry(platform::dao::Database& database, std::string_view state
     return true;
 }
 
+namespace {
+
+// Undoes the levels begun since the depth the change started at; the caller's levels stay.
+void rollBackTo(platform::dao::Database& database, int depth)
+{
+    try {
+        while (database.isOpen() && database.transactionDepth() > depth) {
+            database.Rollback();
+        }
+    } catch (const std::exception&) {
+        // The connection is gone; SQLite has dropped the transaction with it.
+    }
+}
+
+} // namespace
+
+WriteResult WriteInTransaction(platform::dao::Database& database, const std::function<bool()>& change,
+                               const LockRetryRule& retry)
+{
+    const double start = platform::clock::elapsedSeconds();
+    for (;;) {
+        int depth = 0;
+        try {
+            depth = database.transactionDepth();
+            database.BeginTrans();
+            if (!change()) {
+                rollBackTo(database, depth);
+                return {WriteOutcome::Refused, 0, {}};
+            }
+            database.CommitTrans();
+            return {WriteOutcome::Written, 0, {}};
+        } catch (const platform::dao::DaoError& error) {
+            rollBackTo(database, depth);
+            const auto number = static_cast<std::int32_t>(error.number());
+            if (!error.isLock()) {
+                return {WriteOutcome::Failed, number, error.description()};
+            }
+            if (!retry(number, error.description(), start)) {
+                return {WriteOutcome::GaveUp, number, error.description()};
+            }
+        } catch (const std::exception& failure) {
+            rollBackTo(database, depth);
+            return {WriteOutcome::Failed, errorNumberOf(failure), failure.what()};
+        }
+    }
+}
+
 bool RunWithLockRetry(std::string_view lockPrompt, const std::string& kind, const std::string& location,
                       const std::function<void()>& step)
 {

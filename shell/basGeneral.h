@@ -56,6 +56,31 @@ bool ExecWithLockRetry(platform::dao::Database& database, std::string_view state
                        const platform::dao::Params& params, std::string_view lockPrompt,
                        const std::function<void(std::int32_t, const std::string&)>& onFailure);
 
+// How a change written in one transaction ended.
+enum class WriteOutcome {
+    Written, // committed (inside a caller's transaction: released into it)
+    Refused, // the change found it must not be made; nothing was written
+    GaveUp,  // the data stayed locked and the retry rule said not to try again
+    Failed,  // another error; nothing was written
+};
+struct WriteResult {
+    WriteOutcome outcome = WriteOutcome::Failed;
+    std::int32_t number = 0;
+    std::string text;
+};
+
+// Whether to try a change again after the lock error number (with its text), the change having
+// been first tried at start (an elapsedSeconds reading).
+using LockRetryRule = std::function<bool(std::int32_t number, const std::string& text, double start)>;
+
+// Runs the change in one immediate transaction on the database: the write lock is taken first,
+// so what the change reads stays as read until it commits. Inside a transaction the caller holds
+// on the same database it runs as a nested one, whose rollback leaves the caller's own work. The
+// change returns false to be rolled back as refused; any failure rolls back. Lock errors repeat
+// the whole transaction while retry says so, counted from the first try.
+WriteResult WriteInTransaction(platform::dao::Database& database, const std::function<bool()>& change,
+                               const LockRetryRule& retry);
+
 // Where a recordset step meets "changed by another user", it is repeated at once, this often at
 // most; then the error counts as a lock.
 inline constexpr int MaxChangedRetries = 5;

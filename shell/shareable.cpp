@@ -243,7 +243,7 @@ std::string mid_padded(const std::string& text, int start, int length)
     return part;
 }
 
-std::string bldzeropad(std::int16_t number, int width)
+std::string bldzeropad(std::int32_t number, int width)
 {
     const std::string digits = std::to_string(number);
     if (static_cast<int>(digits.size()) > width) {

@@ -72,7 +72,7 @@ std::string mid_padded(const std::string& text, int start, int length);
 
 // The number's digits preceded by "0" up to the width; "" (after an error report) when the number
 // does not fit.
-std::string bldzeropad(std::int16_t number, int width);
+std::string bldzeropad(std::int32_t number, int width);
 
 // Position of the last occurrence of character at or before start when that is after position 1;
 // start itself when the only occurrence is at position 1; 0 when there is none.

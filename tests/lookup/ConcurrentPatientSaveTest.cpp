@@ -6,6 +6,7 @@
 #include "lookup/TARVOpatient.h"
 
 #include "support/ChildWorkstation.h"
+#include "support/LockClocks.h"
 
 #include "platform/clock/Clock.h"
 #include "platform/ui/Responder.h"
@@ -18,7 +19,6 @@
 #include <map>
 #include <set>
 #include <sstream>
-#include <thread>
 
 using lookup::clsPatient;
 using lookuptest::LookupStoreFixture;
@@ -31,30 +31,6 @@ const char* const StoreVariable = "QUILLET_LOOKUP_CHILD_STORE";
 const char* const NameVariable = "QUILLET_LOOKUP_CHILD_NAME";
 const char* const PatientVariable = "QUILLET_LOOKUP_CHILD_PATIENT";
 const int PatientsPerChild = 50;
-
-// The lock rule's pauses, shortened to a yield so that the other process gets on; time moves a
-// microsecond a pause, so the rule never reaches its question.
-class YieldingClock final : public platform::clock::Clock {
-public:
-    YieldingClock() : previous_(platform::clock::detail::install(this)) {}
-    ~YieldingClock() override { platform::clock::detail::install(previous_); }
-    YieldingClock(const YieldingClock&) = delete;
-    YieldingClock& operator=(const YieldingClock&) = delete;
-
-    QDateTime now() override { return QDateTime(QDate(2024, 5, 2), QTime(8, 0)); }
-    double elapsedSeconds() override { return elapsed_; }
-    void pause(std::chrono::milliseconds) override
-    {
-        elapsed_ += 1e-6;
-        std::this_thread::yield();
-    }
-    void randomize() override {}
-    double rnd() override { return 0.0; }
-
-private:
-    double elapsed_ = 0;
-    platform::clock::Clock* previous_;
-};
 
 // The other workstation's context on the store the parent names.
 class ChildWorkstation {
@@ -104,7 +80,7 @@ TEST(PatientSaveChild, SavesFiftyNewPatients)
     std::cout << "READY" << std::endl;
     waitForLine();
 
-    YieldingClock clock;
+    testsupport::YieldingClock clock;
     platform::ui::Responder noBoxes;
     for (int i = 1; i <= PatientsPerChild; ++i) {
         clsPatient patient;
@@ -162,42 +138,6 @@ public:
     }
 };
 
-// The lock rule's pauses on injected time, five seconds each; the first pause that passes 30
-// seconds tells the other workstation to let go and waits until it has.
-class LetGoAfterThirtySeconds final : public platform::clock::Clock {
-public:
-    explicit LetGoAfterThirtySeconds(Workstation& holder)
-        : holder_(holder), previous_(platform::clock::detail::install(this))
-    {
-    }
-    ~LetGoAfterThirtySeconds() override { platform::clock::detail::install(previous_); }
-    LetGoAfterThirtySeconds(const LetGoAfterThirtySeconds&) = delete;
-    LetGoAfterThirtySeconds& operator=(const LetGoAfterThirtySeconds&) = delete;
-
-    QDateTime now() override { return QDateTime(QDate(2024, 5, 2), QTime(8, 0)); }
-    double elapsedSeconds() override { return elapsed_; }
-    void pause(std::chrono::milliseconds duration) override
-    {
-        boxesBeforePause.push_back(shownBoxes ? shownBoxes() : 0);
-        elapsed_ += std::chrono::duration<double>(duration).count();
-        if (!released && elapsed_ > 30) {
-            holder_.tell("let go");
-            released = holder_.waitFor("RELEASED");
-        }
-    }
-    void randomize() override {}
-    double rnd() override { return 0.99; }
-
-    std::function<std::size_t()> shownBoxes;
-    std::vector<std::size_t> boxesBeforePause;
-    bool released = false;
-
-private:
-    Workstation& holder_;
-    double elapsed_ = 0;
-    platform::clock::Clock* previous_;
-};
-
 class ConcurrentPatientSaveTest : public LookupStoreFixture {
 protected:
     std::map<std::string, std::string> childVariables(const std::string& name = "CHILD")
@@ -251,7 +191,7 @@ TEST_F(ConcurrentPatientSaveTest, ASaveWaitsSilentlyForTheWriteLockAsksAfterThir
 {
     Workstation holder("HoldsTheWriteLockUntilTold", childVariables());
     ASSERT_TRUE(holder.waitFor("HOLDING"));
-    LetGoAfterThirtySeconds clock(holder);
+    testsupport::LetGoAfterThirtySeconds clock(holder);
     clock.shownBoxes = [this] { return boxes.shown().size(); };
     boxes.answer(platform::ui::Answer::Yes);
 
