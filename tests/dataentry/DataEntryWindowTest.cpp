@@ -5,7 +5,6 @@
 #include "platform/ui/PictureClip.h"
 #include "platform/ui/Twips.h"
 
-#include "tests/support/ApplicationEnvironment.h"
 #include "tests/support/ModalWindow.h"
 
 #include <gtest/gtest.h>
@@ -28,9 +27,6 @@ using platform::ui::Answer;
 namespace ui = platform::ui;
 
 namespace {
-
-[[maybe_unused]] ::testing::Environment* const environment =
-    testsupport::addApplicationEnvironment([] { dataentry::resetDataEntryState(); });
 
 const std::string qid = "000001-00001";
 

@@ -1,0 +1,284 @@
+#include "WindowFixture.h"
+
+#include "dataentry/ScreenTabs.h"
+
+#include "tests/support/CompleteAssessment.h"
+#include "tests/support/ModalWindow.h"
+
+#include "platform/ui/Twips.h"
+
+#include <gtest/gtest.h>
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include <fstream>
+#include <sstream>
+
+using namespace dataentry;
+using namespace dataentrytest;
+using platform::ui::Answer;
+namespace ui = platform::ui;
+
+namespace {
+
+const std::string qid = "000002-00001";
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class ScreenSwitch : public WindowFixture {
+protected:
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        useCase(qid);
+    }
+
+    // Releases the key on the strip with the tab active, as the user picks a tab.
+    void pick(ui::TabStrip& strip, int tab, Qt::Key key = Qt::Key_Space)
+    {
+        strip.setActive(tab);
+        QTest::keyClick(&strip, key);
+    }
+
+    // The screen shown and its fields: name, edit type, read-only and enabled.
+    std::string screenDump()
+    {
+        std::ostringstream out;
+        out << "screen " << window().pubCurrScreen << " (tab " << window().tabScreens().active();
+        if (window().SubTabsShown()) {
+            out << ", sub-tab " << window().tabsubtabs().active();
+        }
+        out << ")\n";
+        for (const auto& field : fields()) {
+            out << "  " << field->fieldname() << " " << field->edittype() << (field->readonly ? " read-only" : "")
+                << (field->Enabled() ? "" : " disabled") << "\n";
+        }
+        return out.str();
+    }
+
+    // Opens every tab and sub-tab of the set in order; the dump of every screen shown.
+    std::string visitAll(const std::string& shots = {})
+    {
+        std::string dump;
+        ui::TabStrip& tabs = window().tabScreens();
+        for (int tab = 0; tab < tabs.count(); ++tab) {
+            pick(tabs, tab);
+            if (!window().SubTabsShown()) {
+                dump += screenDump();
+                if (!shots.empty()) {
+                    screenshot(window(), shots + "-" + window().pubCurrScreen);
+                }
+                continue;
+            }
+            for (int sub = 0; sub < window().tabsubtabs().count(); ++sub) {
+                pick(window().tabsubtabs(), sub);
+                dump += screenDump();
+                if (!shots.empty()) {
+                    screenshot(window(), shots + "-" + window().pubCurrScreen);
+                }
+            }
+        }
+        return dump;
+    }
+};
+
+TEST_F(ScreenSwitch, EveryTabAndSubTabOpensItsScreen)
+{
+    fill(qid, {{"KESH12", "03/01/2005"}});
+    std::string dump;
+    for (const char* set : {"KESHORIG", "KESHCORR"}) {
+        start(qid, set);
+        WarningsAnswer goOn(false);
+        dump += std::string("screen set ") + set + "\n" + visitAll(set);
+        window().close();
+    }
+    const std::string goldenFile = QUILLET_DATAENTRY_GOLDEN "/kesh-screens.txt";
+    if (dump != readFile(goldenFile)) {
+        std::ofstream(goldenFile + ".actual") << dump;
+    }
+    EXPECT_EQ(dump, readFile(goldenFile));
+}
+
+TEST_F(ScreenSwitch, AScreenThatWillNotBeLeftKeepsItsTabs)
+{
+    dasmain& w = start(qid);
+    pick(w.tabScreens(), 1);
+    ASSERT_EQ(w.pubCurrScreen, "admit");
+    {
+        WarningsAnswer back(true);
+        pick(w.tabScreens(), 2);
+        ASSERT_EQ(back.lines.size(), 1u) << "the admission's empty mandatory items are listed";
+        EXPECT_FALSE(back.lines[0].empty());
+    }
+    EXPECT_EQ(w.tabScreens().active(), 1) << "the tab of the screen shown is active again";
+    EXPECT_EQ(w.pubCurrScreen, "admit");
+    EXPECT_TRUE(w.ScreenLoaded());
+    {
+        WarningsAnswer goOn(false);
+        pick(w.tabScreens(), 2);
+    }
+    EXPECT_EQ(w.pubCurrScreen, "medical");
+    EXPECT_EQ(w.LastTabIndex(), 2);
+    EXPECT_EQ(w.LastSubTabIndex(), -1);
+}
+
+TEST_F(ScreenSwitch, OnlySpaceReturnAndTheArrowsOpenATab)
+{
+    dasmain& w = start(qid);
+    w.pub_postprocessscreen = false;
+    w.tabScreens().setActive(3);
+    QTest::keyClick(&w.tabScreens(), Qt::Key_A);
+    EXPECT_EQ(w.pubCurrScreen, "ident");
+    QTest::keyClick(&w.tabScreens(), Qt::Key_F1);
+    EXPECT_EQ(w.pubCurrScreen, "ident") << "F1 without speech opens nothing";
+    QTest::keyClick(&w.tabScreens(), Qt::Key_Return);
+    EXPECT_EQ(w.pubCurrScreen, "needs");
+    QTest::keyClick(&w.tabScreens(), Qt::Key_Right);
+    EXPECT_EQ(w.pubCurrScreen, "funcmod");
+    w.tabScreens().setActive(0);
+    QTest::keyClick(&w.tabScreens(), Qt::Key_Left);
+    EXPECT_EQ(w.pubCurrScreen, "ident") << "the left arrow on the first tab reopens it";
+    QTest::mouseClick(&w.tabScreens(), Qt::LeftButton, {}, w.tabScreens().tabRect(1).center());
+    EXPECT_EQ(w.pubCurrScreen, "admit");
+}
+
+TEST_F(ScreenSwitch, AMainTabWithSubTabsOpensItsFirstSubTabWhenTheModuleAsks)
+{
+    dasmain& w = start(qid);
+    w.pub_postprocessscreen = false;
+    pick(w.tabScreens(), 5);
+    EXPECT_TRUE(w.SubTabsShown());
+    EXPECT_EQ(w.tabsubtabs().count(), 3);
+    EXPECT_EQ(w.tabsubtabs().tabText(1), "Discharge");
+    EXPECT_EQ(w.pubCurrScreen, "fimadm");
+    EXPECT_EQ(w.gfcGetCurrentForm(), "fimadm");
+
+    dataEntryState().goptions->openfirstsubtab = false;
+    pick(w.tabScreens(), 4);
+    EXPECT_FALSE(w.SubTabsShown());
+    pick(w.tabScreens(), 5);
+    EXPECT_TRUE(w.SubTabsShown());
+    EXPECT_FALSE(w.ScreenLoaded()) << "no screen until a sub-tab is chosen";
+    pick(w.tabsubtabs(), 2);
+    EXPECT_EQ(w.pubCurrScreen, "fimgoal");
+    EXPECT_EQ(w.LastSubTabIndex(), 2);
+    EXPECT_EQ(w.GetScreenName("TABfimgoal"), "Goals");
+    EXPECT_EQ(w.GetScreenName("tabfimgoal"), "Goals");
+    EXPECT_EQ(w.GetScreenName("nosuch"), "");
+}
+
+TEST_F(ScreenSwitch, TheDischargeIsRefusedWithoutTheAdmissionDate)
+{
+    dasmain& w = start(qid);
+    w.pub_postprocessscreen = false;
+    pick(w.tabScreens(), 2);
+    ASSERT_EQ(w.pubCurrScreen, "medical");
+    boxes.answer(Answer::Ok);
+    pick(w.tabScreens(), 6);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text,
+              "Cannot load this screen because: \r\n(Enter the admission date (item 12) before the discharge items.)");
+    EXPECT_FALSE(w.ScreenLoaded()) << "the window is left without a screen";
+    EXPECT_FALSE(w.SubTabsShown());
+
+    fill(qid, {{"KESH12", "03/01/2005"}});
+    Requery_Case_Recordsets();
+    pick(w.tabScreens(), 6);
+    EXPECT_EQ(w.pubCurrScreen, "disch");
+    EXPECT_TRUE(w.ScreenLoaded());
+}
+
+TEST_F(ScreenSwitch, CancellingTheScreenPickerLeavesNoDataEntry)
+{
+    fill(qid, {{"KESH12", "03/01/2005"}});
+    {
+        platform::dao::Database db = platform::dao::OpenDatabase(folder + "KESHDICT.MDB");
+        db.Execute("UPDATE SCREENS SET tag = 'PICK' WHERE screensetname = 'KESHORIG' AND screenname = 'fimdisc'");
+    }
+    dasmain& w = start(qid);
+    w.pub_postprocessscreen = false;
+    pick(w.tabScreens(), 5);
+    boxes.answer(Answer::Ok);
+    testsupport::whenShown([](QWidget& picker) { picker.findChild<QPushButton*>("cmdCancel")->click(); });
+    pick(w.tabsubtabs(), 1);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, "No data entry required on this tab.");
+    EXPECT_FALSE(w.ScreenLoaded());
+
+    std::vector<std::string> offered;
+    testsupport::whenShown([&](QWidget& picker) {
+        auto* list = picker.findChild<QListWidget*>("lstScreens");
+        for (int row = 0; row < list->count(); ++row) {
+            offered.push_back(list->item(row)->text().toStdString());
+        }
+        list->setCurrentRow(12); // Discharge of the original assessment, after the three header screens
+        picker.findChild<QPushButton*>("cmdOK")->click();
+    });
+    pick(w.tabsubtabs(), 1);
+    EXPECT_EQ(offered.size(), 26u) << "every screen of the module's screen sets";
+    EXPECT_EQ(w.pubCurrScreen, "disch");
+    EXPECT_EQ(dataEntryState().ScreenTabs[5].SubTabScreenNames[2], "disch");
+    EXPECT_TRUE(w.ScreenLoaded());
+}
+
+TEST_F(ScreenSwitch, AViewOnlyCaseIsReadOnlyButItsStatusWhenAllowed)
+{
+    dasmain& w = start(qid, "KESHORIG", true, true);
+    w.pub_postprocessscreen = false;
+    pick(w.tabScreens(), 1);
+    for (const auto& field : fields()) {
+        EXPECT_TRUE(field->readonly) << field->fieldname();
+    }
+    w.DES_FormVar_Open(0, "", true);
+    EXPECT_EQ(w.gfcGetCurrentForm(), "casehead");
+    EXPECT_TRUE(w.cmdExit().isVisibleTo(&w));
+    EXPECT_TRUE(w.lblCaseStatus().isVisibleTo(&w));
+    const auto status = fields();
+    ASSERT_FALSE(status.empty());
+    for (const auto& field : status) {
+        EXPECT_FALSE(field->readonly) << field->fieldname() << " on the case-status screen";
+    }
+    screenshot(w, "window-casehead");
+    w.close();
+
+    start(qid, "KESHORIG", true, false);
+    window().DES_FormVar_Open(0, "", true);
+    for (const auto& field : fields()) {
+        EXPECT_TRUE(field->readonly) << field->fieldname() << " without the case-status exception";
+    }
+}
+
+TEST_F(ScreenSwitch, VisitingEveryScreenChangesNoStoredValue)
+{
+    std::map<std::string, std::string> values = testsupport::completeAssessmentColumns();
+    // No pressure ulcer at discharge counts nothing.
+    values.erase("KESH52FD");
+    fill(qid, values);
+    start(qid);
+    {
+        WarningsAnswer goOn(false);
+        visitAll();
+    }
+    window().close();
+    const std::string before = snapshot();
+    start(qid);
+    {
+        WarningsAnswer goOn(false);
+        visitAll();
+        pick(window().tabScreens(), 0);
+    }
+    window().close();
+    // Leaving the case writes its times; the items stay as they were.
+    auto withoutTimes = [](std::string text) { return text; };
+    EXPECT_EQ(withoutTimes(snapshot()), withoutTimes(before));
+}
+
+} // namespace
