@@ -483,6 +483,11 @@ Variant dasmain::DES_FormVar_Open(std::int16_t locopt, const std::string&, bool 
                 s.gl_view_only = 0;
             }
             SpecialScreen_ = "casehead";
+            // The label is as wide as its caption needs, from its designed left.
+            const double captionWidth =
+                static_cast<double>(lblCaseStatus_->fontMetrics().horizontalAdvance(lblCaseStatus_->text()) + 12) *
+                ui::twipsPerPixel;
+            ui::setTwipsWidth(*lblCaseStatus_, std::max(4290.0, captionWidth));
             lblCaseStatus_->show();
             ui::setTwipsTop(*Picture1_, panelTopBelow(*picScreens_));
             ui::setTwipsTop(*Picture3_, 0);

@@ -5,6 +5,7 @@
 #include "tests/support/CompleteAssessment.h"
 #include "tests/support/ModalWindow.h"
 
+#include "platform/clock/FixedClock.h"
 #include "platform/ui/Twips.h"
 
 #include <gtest/gtest.h>
@@ -262,6 +263,8 @@ TEST_F(ScreenSwitch, VisitingEveryScreenChangesNoStoredValue)
     // No pressure ulcer at discharge counts nothing.
     values.erase("KESH52FD");
     fill(qid, values);
+    // No time passes, so that leaving the case writes the same times again.
+    platform::clock::FixedClock clock(QDateTime(QDate(2005, 3, 21), QTime(10, 0)));
     start(qid);
     {
         WarningsAnswer goOn(false);
@@ -276,9 +279,7 @@ TEST_F(ScreenSwitch, VisitingEveryScreenChangesNoStoredValue)
         pick(window().tabScreens(), 0);
     }
     window().close();
-    // Leaving the case writes its times; the items stay as they were.
-    auto withoutTimes = [](std::string text) { return text; };
-    EXPECT_EQ(withoutTimes(snapshot()), withoutTimes(before));
+    EXPECT_EQ(snapshot(), before);
 }
 
 } // namespace
