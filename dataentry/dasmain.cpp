@@ -5,6 +5,7 @@
 #include "dataentry/basSaveCase.h"
 #include "dataentry/share_dataentry.h"
 
+#include "dictionary/ListText.h"
 #include "dictionary/ModuleVariable.h"
 #include "dictionary/clsSuperObject.h"
 
@@ -46,11 +47,6 @@ using shell::toUpperAscii;
 using shell::trimBlanks;
 
 namespace {
-
-QString qt(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
 
 // The bar's buttons: index, left, top, width, height (twips), tip.
 struct BarButton {
@@ -249,7 +245,7 @@ void dasmain::Form_Load()
     for (int button = 0; button < 3; ++button) {
         const std::string tip = shell::get_xml_element(properties, tips[button]);
         if (!tip.empty()) {
-            cmdDataEntry(button).setToolTip(qt(tip));
+            cmdDataEntry(button).setToolTip(shell::toQt(tip));
         }
     }
     s.goptions->hwndHelp = static_cast<std::int32_t>(winId());
@@ -397,12 +393,12 @@ void dasmain::Load_Screentop()
         QLineEdit& first = lbScreenTop()[0];
         const std::string element = s.goptions->FirstScreenTopElement;
         if (!element.empty()) {
-            first.setText(qt(element));
+            first.setText(shell::toQt(element));
             if (element.size() > 25) {
                 ui::setTwipsWidth(first, 120.0 * static_cast<double>(element.size()) - 990);
             }
         } else {
-            first.setText(qt("Case=" + s.SessionQid.toStringOrEmpty()));
+            first.setText(shell::toQt("Case=" + s.SessionQid.toStringOrEmpty()));
         }
         dao::Recordset rows;
         Open_View_Recordset("VIEWFIELDS", dao::dbOpenSnapshot, s.gdbdiction, rows, {"scrhead"});
@@ -426,9 +422,9 @@ void dasmain::Load_Screentop()
             const std::string title = rows.Fields("Title").Value().toString();
             const std::string text =
                 headerText(master, fieldname, edittype, indent.isNull() ? 0 : static_cast<std::int16_t>(indent.toInteger()), title);
-            current.setText(qt(title + "=" + text));
+            current.setText(shell::toQt(title + "=" + text));
             current.setVisible(shell::shellState().SpeechEnabled != -1);
-            ui::setControlTag(current, qt(fieldname));
+            ui::setControlTag(current, shell::toQt(fieldname));
             ++loaded;
             ScreenTopCount_ = loaded;
         }
@@ -487,17 +483,10 @@ void dasmain::Refresh_Screentop(const std::string& incFieldname)
             rederive = s.fields_collection->Item(incFieldname).objectAs<dictionary::ModuleVariable>()->rederive;
         }
         if (!rederive.empty()) {
-            const std::string candidates = incFieldname + ";" + rederive;
-            std::string part;
-            for (char c : candidates) {
-                if (c != ';') {
-                    part += c;
-                    continue;
+            for (const std::string& candidate : dictionary::listItems(incFieldname + ";" + rederive)) {
+                if (isBox(candidate)) {
+                    collected.push_back(candidate);
                 }
-                if (isBox(part)) {
-                    collected.push_back(part);
-                }
-                part.clear();
             }
         } else if (isBox(incFieldname)) {
             collected.push_back(incFieldname);
@@ -510,7 +499,7 @@ void dasmain::Refresh_Screentop(const std::string& incFieldname)
             const std::string text = headerText(master, fieldname, edittype, 0, title);
             for (int box = 1; box <= ScreenTopCount_; ++box) {
                 if (toUpperAscii(ui::controlTag(lbScreenTop()[box]).toStdString()) == toUpperAscii(fieldname)) {
-                    lbScreenTop()[box].setText(qt(title + "=" + text));
+                    lbScreenTop()[box].setText(shell::toQt(title + "=" + text));
                     break;
                 }
             }

@@ -79,6 +79,9 @@ public:
     std::string Speak_Form();
     std::string GetScreenName(const std::string& locfldname);
 
+    // The help topic of the window.
+    std::int16_t helpContextId = 0;
+
     // The tab strips as the engine builds and colours them; the window shows them.
     TabStrip& tabScreensModel() { return mainTabs_; }
     // Shows the main strip's model: its tabs and captions.
@@ -190,7 +193,6 @@ private:
     std::int16_t LastTabIndex_ = 0;
     std::int16_t LastSubTabIndex_ = -1;
     std::string PreviousScreen_;
-    std::int16_t PendingKeyIndex_ = 0;
     // Twips of the field surface as the screen was built.
     double surfaceWidth_ = 0;
     double surfaceHeight_ = 0;

@@ -20,6 +20,7 @@
 
 #include "shell/ShellState.h"
 #include "shell/basspeak.h"
+#include "shell/WindowSupport.h"
 #include "shell/shareable.h"
 
 #include "platform/automation/AutomationError.h"
@@ -45,11 +46,6 @@ using shell::toUpperAscii;
 using shell::trimBlanks;
 
 namespace {
-
-QString qt(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
 
 std::string text(dao::Recordset& rows, const char* column)
 {
@@ -147,7 +143,7 @@ void dasmain::showMainTabs()
     const QSignalBlocker quiet(tabScreens_);
     tabScreens_->setCount(static_cast<int>(mainTabs_.tabs.size()));
     for (std::size_t tab = 0; tab < mainTabs_.tabs.size(); ++tab) {
-        tabScreens_->setTabText(static_cast<int>(tab), qt(mainTabs_.tabs[tab].caption));
+        tabScreens_->setTabText(static_cast<int>(tab), shell::toQt(mainTabs_.tabs[tab].caption));
     }
     layOut();
 }
@@ -521,7 +517,7 @@ Variant dasmain::DES_FormVar_Open(std::int16_t locopt, const std::string&, bool 
                 const QSignalBlocker quiet(tabsubtabs_);
                 tabsubtabs_->setCount(static_cast<int>(subTabs_.tabs.size()));
                 for (std::size_t i = 0; i < subTabs_.tabs.size(); ++i) {
-                    tabsubtabs_->setTabText(static_cast<int>(i), qt(subTabs_.tabs[i].caption));
+                    tabsubtabs_->setTabText(static_cast<int>(i), shell::toQt(subTabs_.tabs[i].caption));
                 }
                 tabsubtabs_->setActive(0);
             }

@@ -266,7 +266,7 @@ void korla_dataentry::DataEntryStart(bool loadmodule, const std::string& locqid,
 
         const dictionary::ModuleOptions& opened = *s.goptions;
         window.screenalreadyloaded = false;
-        window.setProperty("helpContextId", static_cast<int>(opened.hlpid_mainwindow));
+        window.helpContextId = opened.hlpid_mainwindow;
         window.dynamicxml = dynamicxml;
         window.cumulative_time_at_data_entry_start = "00:00:00";
         window.pub_postprocess = opened.PostProcCase;

@@ -4,11 +4,13 @@
 #include "dictionary/FieldExternalList.h"
 #include "dictionary/FieldHost.h"
 #include "dictionary/KORLAData.h"
+#include "dictionary/ListText.h"
 #include "dictionary/NumberText.h"
 #include "dictionary/clsSuperObject.h"
 
 #include "shell/EngineHelpers.h"
 #include "shell/basspeak.h"
+#include "shell/WindowSupport.h"
 #include "shell/shareable.h"
 
 #include "platform/ui/Twips.h"
@@ -33,11 +35,6 @@ const std::string numberCharacters = "0123456789.-";
 const std::string fullSet =
     "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ.,()*&^%$#@!{}[]<>/?;:0123456789-_+=~ ";
 const std::string lettersAndDigits = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-
-QString qt(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
 
 std::string nines(long count)
 {
@@ -141,11 +138,6 @@ std::string FormatToMask(const std::string& format)
     return FormatPartToMask(format);
 }
 
-std::string clsSuperObject::FormatToMask(const std::string& format) const
-{
-    return dictionary::FormatToMask(format);
-}
-
 std::string clsSuperObject::MaskCharSet(const std::string& spec) const
 {
     return spec == "ALPHANUM" ? lettersAndDigits : spec;
@@ -169,7 +161,7 @@ void clsSuperObject::MaskChar_BuildCustom(const std::string& loctag, ui::MaskedE
             if (noUtd) {
                 set = withoutCharacter(set, utd);
             }
-            locmask.setAcceptedCharacters(digit, qt(set));
+            locmask.setAcceptedCharacters(digit, shell::toQt(set));
         }
     } catch (const std::exception&) {
         // The digits set so far keep their sets.
@@ -239,21 +231,21 @@ void clsSuperObject::BuildControls(const std::string& captionText, std::int16_t&
 
     QGroupBox& box = a.Frame.Load();
     box.setTitle(QString());
-    ui::setControlTag(box, qt(fieldname_));
+    ui::setControlTag(box, shell::toQt(fieldname_));
     ui::setTwipsGeometry(box, {left, top, Width, Height});
     box.show();
     nFrameIndex = indexOf(box);
     frameIndex = nFrameIndex;
 
     QLabel& label = member(a.Label, box, fieldname_, true);
-    label.setText(qt(captionText));
+    label.setText(shell::toQt(captionText));
     nLabelIndex = indexOf(label);
 
     auto input = [&](auto& array) -> auto& { return member(array, box, fieldname_, shown); };
     auto fillList = [&](auto& list) {
         list.clear();
         for (std::int16_t i = 0; i < optionCount_; ++i) {
-            list.addItem(qt(captions_[static_cast<std::size_t>(i)]));
+            list.addItem(shell::toQt(captions_[static_cast<std::size_t>(i)]));
         }
     };
 
@@ -278,7 +270,7 @@ void clsSuperObject::BuildControls(const std::string& captionText, std::int16_t&
     case MedicationList:
     case Grid: {
         QPushButton& button = input(a.Button);
-        button.setText(qt("Enter " + title_));
+        button.setText(shell::toQt("Enter " + title_));
         nCmdIndex = indexOf(button);
         break;
     }
@@ -288,8 +280,8 @@ void clsSuperObject::BuildControls(const std::string& captionText, std::int16_t&
         ui::MaskedEdit& mask = input(a.MaskBox);
         mask.setText(QString());
         ui::setTwipsWidth(mask, 1050);
-        mask.setAcceptedCharacters(9, qt(fullSet));
-        mask.setMask(qt(nines(200)));
+        mask.setAcceptedCharacters(9, shell::toQt(fullSet));
+        mask.setMask(shell::toQt(nines(200)));
         nFirstIndex = nLastIndex = indexOf(mask);
         try {
             QPushButton& button = input(a.Button);
@@ -305,7 +297,7 @@ void clsSuperObject::BuildControls(const std::string& captionText, std::int16_t&
             if (contains(kinds, 'C')) {
                 text = "CPT90 Px";
             }
-            button.setText(qt(text));
+            button.setText(shell::toQt(text));
             nCmdIndex = indexOf(button);
         } catch (const std::exception& failure) {
             shell::VelMsg(failure.what(), shell::vbOKOnly, "");
@@ -329,23 +321,23 @@ void clsSuperObject::BuildControls(const std::string& captionText, std::int16_t&
         ui::MaskedEdit& mask = input(a.MaskBox);
         nFirstIndex = nLastIndex = indexOf(mask);
         if (edittype_ == Number) {
-            mask.setAcceptedCharacters(9, qt(noUtd ? numberCharacters : numberCharacters + utd));
-            mask.setMask(qt(nines(nFieldLen)));
+            mask.setAcceptedCharacters(9, shell::toQt(noUtd ? numberCharacters : numberCharacters + utd));
+            mask.setMask(shell::toQt(nines(nFieldLen)));
         } else if (edittype_ == Text) {
             if (!fieldformat_.empty()) {
                 MaskChar_BuildCustom(tag, mask);
-                mask.setMask(qt(fieldformat_));
+                mask.setMask(shell::toQt(fieldformat_));
             } else {
-                mask.setAcceptedCharacters(9, qt(noUtd ? withoutCharacter(fullSet, utd) : fullSet));
-                mask.setMask(qt(nines(nFieldLen)));
+                mask.setAcceptedCharacters(9, shell::toQt(noUtd ? withoutCharacter(fullSet, utd) : fullSet));
+                mask.setMask(shell::toQt(nines(nFieldLen)));
             }
         } else {
             std::string set = hasKeyword("YEAROK") || hasKeyword("MONTHYEAROK") ? digitsWithBlank : digitSet;
             if (!noUtd) {
                 set += utd;
             }
-            mask.setAcceptedCharacters(9, qt(set));
-            mask.setMask(qt(FormatToMask(fieldformat_)));
+            mask.setAcceptedCharacters(9, shell::toQt(set));
+            mask.setMask(shell::toQt(FormatToMask(fieldformat_)));
         }
         break;
     }
@@ -420,7 +412,7 @@ void clsSuperObject::buildOptionControls()
     for (std::int16_t i = 0; i < optionCount_; ++i) {
         const auto option = static_cast<std::size_t>(i);
         const bool visible = mask.empty() ? shown : option < mask.size() && mask[option] == '1';
-        const QString text = qt(" " + captions_[option]);
+        const QString text = shell::toQt(" " + captions_[option]);
         std::int16_t index = 0;
         if (boxes) {
             ui::WrappedCheckBox& check = member(a.CheckBox, box, fieldname_, visible);
@@ -450,16 +442,10 @@ void clsSuperObject::buildUnits()
     for (std::int16_t i = 0; i < optionCount_; ++i) {
         const std::string& unit = captions_[static_cast<std::size_t>(i)];
         ui::MaskedEdit& mask = member(a.MaskBox, box, fieldname_, shown);
-        mask.setAcceptedCharacters(9, qt(accepted));
-        long places = nFieldLen;
-        if (edittype_ == MultiNumber) {
-            places = roundEven(static_cast<double>(nFieldLen) / optionCount_ - 1);
-        } else if (unit == "UTD") {
-            places = nFieldLen - 1;
-        }
-        mask.setMask(qt(nines(places)));
+        mask.setAcceptedCharacters(9, shell::toQt(accepted));
+        mask.setMask(shell::toQt(unitBoxMask(i, nFieldLen)));
         QLabel& label = member(a.Label, box, fieldname_, true);
-        label.setText(qt(unit));
+        label.setText(shell::toQt(unit));
         if (i == 0) {
             nFirstIndex = indexOf(mask);
             nFirstLblIndex = indexOf(label);
@@ -467,6 +453,34 @@ void clsSuperObject::buildUnits()
         nLastIndex = indexOf(mask);
         nLastLblIndex = indexOf(label);
     }
+}
+
+std::string clsSuperObject::unitBoxMask(std::int16_t option, std::int16_t length) const
+{
+    if (edittype_ == MultiNumber) {
+        return nines(roundEven(static_cast<double>(length) / optionCount_ - 1));
+    }
+    const auto index = static_cast<std::size_t>(option);
+    return nines(index < captions_.size() && captions_[index] == "UTD" ? length - 1 : length);
+}
+
+void clsSuperObject::setFieldLen(std::int16_t value)
+{
+    if (loaded_) {
+        try {
+            auto& boxes = host_->controls().MaskBox;
+            if (edittype_ == Text || (edittype_ == Number && !usecombobox)) {
+                boxes[nFirstIndex].setMask(shell::toQt(nines(value)));
+            } else if ((edittype_ == UnitsNumber || edittype_ == MultiNumber) && optionCount_ >= 0) {
+                for (int box = nFirstIndex; box <= nLastIndex; ++box) {
+                    boxes[box].setMask(shell::toQt(unitBoxMask(static_cast<std::int16_t>(box - nFirstIndex), value)));
+                }
+            }
+        } catch (const std::exception&) {
+            // The boxes keep their masks.
+        }
+    }
+    nFieldLen = value;
 }
 
 void clsSuperObject::buildExternalList(automation::Collection* loccollection)
@@ -486,7 +500,7 @@ void clsSuperObject::buildExternalList(automation::Collection* loccollection)
             return;
         }
         for (rows.MoveFirst(); !rows.EOF_(); rows.MoveNext()) {
-            list.addItem(qt(rows.Fields(external_->displayColumn).Value().toString()));
+            list.addItem(shell::toQt(rows.Fields(external_->displayColumn).Value().toString()));
         }
     } catch (const std::exception&) {
         // The rows read so far are listed.
@@ -583,15 +597,7 @@ bool clsSuperObject::OpenExternalList(automation::Collection* loccollection)
         const std::string value = parent->data();
         std::vector<std::string> codes;
         if (parent->edittype() == ExternalList) {
-            std::string part;
-            for (char c : value) {
-                if (c == ';') {
-                    codes.push_back(part);
-                    part.clear();
-                } else {
-                    part += c;
-                }
-            }
+            codes = listItems(value);
         } else if (!value.empty()) {
             codes.push_back(value);
         }

@@ -3,10 +3,12 @@
 
 #include "dictionary/FieldExternalList.h"
 #include "dictionary/FieldHost.h"
+#include "dictionary/ListText.h"
 #include "dictionary/UtdText.h"
 #include "dictionary/clsSuperObject.h"
 
 #include "shell/EngineHelpers.h"
+#include "shell/WindowSupport.h"
 #include "shell/shareable.h"
 
 #include "platform/automation/Date.h"
@@ -27,11 +29,6 @@ using DateValue = platform::automation::Date;
 using shell::trimBlanks;
 
 namespace {
-
-QString qt(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
 
 bool isDigits(const std::string& text)
 {
@@ -80,22 +77,6 @@ bool isNumeric(const std::string& text)
 std::string upper(std::string text)
 {
     return shell::toUpperAscii(std::move(text));
-}
-
-// The ";"-terminated parts of a list; the text after the last ";" is no part.
-std::vector<std::string> parts(const std::string& list)
-{
-    std::vector<std::string> items;
-    std::string part;
-    for (char c : list) {
-        if (c == ';') {
-            items.push_back(part);
-            part.clear();
-        } else {
-            part += c;
-        }
-    }
-    return items;
 }
 
 bool isDateText(const std::string& text)
@@ -399,7 +380,7 @@ bool clsSuperObject::IsValueValid()
             return !(isDigits(value_.substr(0, 2)) && std::stoi(value_.substr(0, 2)) > 12);
         }
         case MultiNumber:
-            for (const std::string& part : parts(value_)) {
+            for (const std::string& part : listItems(value_)) {
                 if (!trimBlanks(part).empty() && !isNumeric(part)) {
                     return false;
                 }
@@ -625,44 +606,44 @@ void clsSuperObject::SetData(const std::string& cString)
         case ICD9Code: {
             ui::MaskedEdit& box = a.MaskBox[nFirstIndex];
             if (empty || cString == utd) {
-                box.setText(qt(cString));
+                box.setText(shell::toQt(cString));
             } else {
                 const std::string kind = captions_.empty() ? std::string() : captions_.front();
-                box.setText(qt("(" + cString + ") " + host_->codeDescription(cString, kind)));
+                box.setText(shell::toQt("(" + cString + ") " + host_->codeDescription(cString, kind)));
             }
             break;
         }
         case Number:
             if (usecombobox) {
-                a.Combo[nFirstIndex].setEditText(qt(firstChars(cString)));
+                a.Combo[nFirstIndex].setEditText(shell::toQt(firstChars(cString)));
             } else {
-                a.MaskBox[nFirstIndex].setText(qt(firstChars(cString)));
+                a.MaskBox[nFirstIndex].setText(shell::toQt(firstChars(cString)));
             }
             break;
         case Time:
         case DateTime:
-            a.MaskBox[nFirstIndex].setText(qt(empty ? cString : formatted(cString)));
+            a.MaskBox[nFirstIndex].setText(shell::toQt(empty ? cString : formatted(cString)));
             break;
         case Date: {
             std::string shown = cString;
             if (!empty) {
                 shown = formatted(cString.find('/') == std::string::npos ? CompleteDateDigits(cString) : cString);
             }
-            a.MaskBox[nFirstIndex].setText(qt(shown));
+            a.MaskBox[nFirstIndex].setText(shell::toQt(shown));
             break;
         }
         case UnitsNumber:
             showUnits(cString);
             break;
         case Text:
-            a.MaskBox[nFirstIndex].setText(qt(firstChars(cString)));
+            a.MaskBox[nFirstIndex].setText(shell::toQt(firstChars(cString)));
             break;
         case ImportText:
         case CodeList:
-            a.TextBox[nFirstIndex].setPlainText(qt(cString));
+            a.TextBox[nFirstIndex].setPlainText(shell::toQt(cString));
             break;
         case MultiNumber: {
-            const std::vector<std::string> numbers = parts(cString);
+            const std::vector<std::string> numbers = listItems(cString);
             for (int index = nFirstIndex; index <= nLastIndex && optionCount_ > 0; ++index) {
                 const auto n = static_cast<std::size_t>(index - nFirstIndex);
                 std::string shown;
@@ -671,7 +652,7 @@ void clsSuperObject::SetData(const std::string& cString)
                 } else if (n < numbers.size()) {
                     shown = numbers[n];
                 }
-                a.MaskBox[index].setText(qt(shown));
+                a.MaskBox[index].setText(shell::toQt(shown));
             }
             break;
         }
@@ -745,16 +726,16 @@ void clsSuperObject::showUnits(const std::string& value)
         return nFieldLen > 0 ? text.substr(0, static_cast<std::size_t>(nFieldLen)) : text;
     };
     ui::MaskedEdit& first = a.MaskBox[nFirstIndex];
-    first.setText(qt(firstChars(value)));
+    first.setText(shell::toQt(firstChars(value)));
     const std::string firstText = trimBlanks(first.enteredText().toStdString());
     const bool firstIsUtd = captions_.front() == "UTD";
     auto unitOf = [&](int index) { return captions_[static_cast<std::size_t>(index - nFirstIndex)]; };
     if (!firstIsUtd && !firstText.empty()) {
         if (value.find('U') != std::string::npos) {
             for (int index = nFirstIndex; index < nLastIndex; ++index) {
-                a.MaskBox[index].setText(qt(utd));
+                a.MaskBox[index].setText(shell::toQt(utd));
             }
-            a.MaskBox[nLastIndex].setText(qt(value.substr(0, value.size() - 1)));
+            a.MaskBox[nLastIndex].setText(shell::toQt(value.substr(0, value.size() - 1)));
             return;
         }
         for (int index = nFirstIndex + 1; index <= nLastIndex; ++index) {
@@ -766,7 +747,7 @@ void clsSuperObject::showUnits(const std::string& value)
                                                        firstText, fieldformat_));
                 shown = firstChars(shown);
             }
-            a.MaskBox[index].setText(qt(shown));
+            a.MaskBox[index].setText(shell::toQt(shown));
         }
         value_ = firstText;
     } else if (!firstIsUtd) {
@@ -776,9 +757,9 @@ void clsSuperObject::showUnits(const std::string& value)
         value_.clear();
     } else {
         const std::string number = value.empty() ? value : value.substr(0, value.size() - 1);
-        first.setText(qt(number));
+        first.setText(shell::toQt(number));
         for (int index = nFirstIndex + 1; index <= nLastIndex; ++index) {
-            a.MaskBox[index].setText(qt(utd));
+            a.MaskBox[index].setText(shell::toQt(utd));
         }
         const std::string shown = trimBlanks(first.enteredText().toStdString());
         value_ = shown.empty() ? std::string() : shown + "U";
@@ -804,7 +785,7 @@ void clsSuperObject::showExternalList(const std::string& value)
     // never writes it.
     ExternalTable& external = *external_;
     std::set<std::string> shown;
-    for (const std::string& part : parts(value)) {
+    for (const std::string& part : listItems(value)) {
         try {
             if (external.parentVariable.empty()) {
                 external.rows.setIndex(external.codeColumn);

@@ -57,12 +57,6 @@ std::int16_t scanList(const std::string& list, std::vector<std::string>& items)
     return count;
 }
 
-// n times "9", nothing for a count below 1.
-std::string nines(long count)
-{
-    return count > 0 ? std::string(static_cast<std::size_t>(count), '9') : std::string();
-}
-
 } // namespace
 
 std::optional<EditTypeInfo> editTypeInfo(std::int16_t code)
@@ -144,38 +138,12 @@ void clsSuperObject::setTitle(const std::string& value)
     }
 }
 
-void clsSuperObject::setFieldLen(std::int16_t value)
-{
-    if (loaded_) {
-        try {
-            auto& boxes = host_->controls().MaskBox;
-            if (edittype_ == Text || (edittype_ == Number && !usecombobox)) {
-                boxes[nFirstIndex].setMask(QString::fromStdString(nines(value)));
-            } else if (edittype_ == UnitsNumber || edittype_ == MultiNumber) {
-                for (int box = nFirstIndex; box <= nLastIndex && optionCount_ >= 0; ++box) {
-                    const auto option = static_cast<std::size_t>(box - nFirstIndex);
-                    long places = value;
-                    if (edittype_ == MultiNumber) {
-                        places = static_cast<long>(std::nearbyint(static_cast<double>(value) / optionCount_ - 1));
-                    } else if (option < captions_.size() && captions_[option] == "UTD") {
-                        places = value - 1;
-                    }
-                    boxes[box].setMask(QString::fromStdString(nines(places)));
-                }
-            }
-        } catch (const std::exception&) {
-            // The boxes keep their masks.
-        }
-    }
-    nFieldLen = value;
-}
-
 void clsSuperObject::setFieldformat(const std::string& value)
 {
     fieldformat_ = value;
     if (loaded_ && (edittype_ == Time || edittype_ == Date || edittype_ == DateTime)) {
         try {
-            host_->controls().MaskBox[nFirstIndex].setMask(QString::fromStdString(dictionary::FormatToMask(value)));
+            host_->controls().MaskBox[nFirstIndex].setMask(QString::fromStdString(FormatToMask(value)));
         } catch (const std::exception&) {
             // The box keeps its mask.
         }

@@ -208,13 +208,13 @@ private:
 
     void BuildControls(const std::string& caption, std::int16_t& frameIndex,
                        platform::automation::Collection* loccollection);
-    void buildPickOne();
     void buildOptionControls();
     void buildUnits();
+    // The mask of an option's box of a units or multi-number field of the length.
+    std::string unitBoxMask(std::int16_t option, std::int16_t length) const;
     void buildExternalList(platform::automation::Collection* loccollection);
     bool OpenExternalList(platform::automation::Collection* loccollection);
     void CloseExternalList();
-    std::string FormatToMask(const std::string& format) const;
     std::string MaskCharSet(const std::string& spec) const;
     void layoutOptions();
     void layoutUnits();
