@@ -83,6 +83,9 @@ TEST_F(DataEntryWindow, StartsOnTheFirstScreenUnderTheCaseHeader)
     EXPECT_TRUE(w.Show_Calling_Form_Upon_Exit);
     EXPECT_EQ(w.Calling_Form, &caller);
     EXPECT_EQ(w.cmdExit().text(), "Exit Data Entry");
+    EXPECT_EQ(w.cumulative_time_at_data_entry_start, "00:00:00") << "a case without data-entry time yet";
+    EXPECT_EQ(w.data_entry_start_date_time.kind(), platform::automation::VariantKind::Date);
+    EXPECT_EQ(w.helpContextId, 63);
     EXPECT_EQ(w.lblCaseStatus().text(), "Mark Assessment Status and Exit --->>");
     EXPECT_EQ(w.tabScreens().count(), 8);
     EXPECT_EQ(w.tabScreens().tabText(5), "FIM Instrument --->");

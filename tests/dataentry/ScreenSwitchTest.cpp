@@ -2,6 +2,8 @@
 
 #include "dataentry/ScreenTabs.h"
 
+#include "dictionary/ModuleVariable.h"
+
 #include "tests/support/CompleteAssessment.h"
 #include "tests/support/ModalWindow.h"
 
@@ -280,6 +282,85 @@ TEST_F(ScreenSwitch, VisitingEveryScreenChangesNoStoredValue)
     }
     window().close();
     EXPECT_EQ(snapshot(), before);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScreenSwitch, DerivedValuesOfTheScreenShownAreRefreshed)
+{
+    {
+        platform::dao::Database db = platform::dao::OpenDatabase(folder + "KESHDICT.MDB");
+        for (const char* field : {"KESH13", "KESH14"}) {
+            db.Execute("INSERT INTO EQUATIONS (EquationId, fieldname, eventtype, \"order\", screenname, equation) "
+                       "VALUES (?, ?, 'DERIVEIF', 1, 'admit', '')",
+                       {std::string("D") + field, field});
+        }
+        db.Execute("INSERT INTO EQUATIONS (EquationId, fieldname, eventtype, \"order\", screenname, equation) "
+                   "VALUES ('DK15', 'KESH15', 'DERIVEIF', 1, 'medical', '')");
+    }
+    fill(qid, {{"KESH12", "03/01/2005"}});
+    dasmain& w = start(qid);
+    w.pub_postprocessscreen = false;
+    pick(w.tabScreens(), 1);
+    fill(qid, {{"KESH13", "03/04/2005"}, {"KESH14", "2"}, {"KESH15", "01"}});
+    Requery_Case_Recordsets();
+    const auto field = [&](const std::string& name) {
+        return dataEntryState().colVariables->Item(name).objectAs<dictionary::clsSuperObject>();
+    };
+    const std::string before = storedValue(store(), "KESH13", qid);
+    w.RefreshDerived("KESH13;TODAY;KESH14;KESH15;", "admit", "KESH12");
+    EXPECT_EQ(field("KESH13")->storedValue(), "03/04/2005");
+    EXPECT_EQ(w.controls().MaskBox[field("KESH13")->nFirstIndex].text(), "03/04/2005");
+    EXPECT_EQ(field("KESH14")->storedValue(), "2");
+    EXPECT_EQ(field("KESH15")->storedValue(), "") << "no derive rule on the screen shown";
+    EXPECT_EQ(storedValue(store(), "KESH13", qid), before) << "showing a derived value writes nothing new";
+
+    // A Null stored value shows as empty, and the names after it are still refreshed.
+    {
+        platform::dao::Database db = platform::dao::OpenDatabase(store());
+        db.Execute("UPDATE KESH SET KESH13 = NULL, KESH14 = '1' WHERE QID = ?", {qid});
+    }
+    Requery_Case_Recordsets();
+    w.RefreshDerived("KESH13;KESH14;", "admit", "KESH12");
+    EXPECT_EQ(field("KESH13")->storedValue(), "");
+    EXPECT_EQ(field("KESH14")->storedValue(), "1");
+    w.RefreshDerived("", "admit", "KESH12");
+}
+
+TEST_F(ScreenSwitch, EnablingFollowsTheRulesButKeepsLoadingFieldsAndTheRefusedStatus)
+{
+    dasmain& w = start(qid);
+    w.pub_postprocessscreen = false;
+    pick(w.tabScreens(), 1);
+    auto& s = dataEntryState();
+    const auto field = [&](const std::string& name) {
+        return s.colVariables->Item(name).objectAs<dictionary::clsSuperObject>();
+    };
+    const auto variable = [&](const std::string& name) {
+        return s.fields_collection->Item(name).objectAs<dictionary::ModuleVariable>();
+    };
+    ASSERT_FALSE(field("KESH17")->Enabled());
+    variable("KESH17")->Enabled = "Y";
+    field("KESH19")->Status = 3;
+    variable("KESH19")->Enabled = "Y";
+    w.EnableObjects();
+    EXPECT_TRUE(field("KESH17")->Enabled());
+    EXPECT_TRUE(w.controls().Combo1[field("KESH17")->nListBoxIndex].isEnabled());
+    EXPECT_FALSE(field("KESH19")->Enabled()) << "a field still loading keeps its state";
+
+    w.DES_FormVar_Open(0, "", true);
+    const auto status = field("ACTIONRS");
+    ASSERT_TRUE(status->Enabled());
+    w.controls().Radio[status->nFirstIndex + 2].setEnabled(false);
+    variable("ACTIONRS")->Enabled = "N";
+    w.EnableObjects();
+    variable("ACTIONRS")->Enabled = "Y";
+    w.EnableObjects();
+    EXPECT_TRUE(w.controls().Radio[status->nFirstIndex].isEnabled());
+    EXPECT_FALSE(w.controls().Radio[status->nFirstIndex + 2].isEnabled())
+        << "the choice that needs a complete case stays refused";
 }
 
 } // namespace

@@ -208,6 +208,26 @@ TEST_F(FieldControlsTest, SingleInputsNarrowToTheirFieldLength)
     }
 }
 
+TEST_F(FieldControlsTest, AComboBoxKeywordWinsOverManyOptions)
+{
+    const auto f = host.add({"MANY", PickOne, 1, "Many", "a;b;c;d;e;f;g;", "1;2;3;4;5;6;7;", "", "COMBOBOX;"});
+    f->LoadObject(&host.fields);
+    EXPECT_TRUE(f->usecombobox);
+    EXPECT_EQ(host.arrays->Combo1[f->nListBoxIndex].count(), 7);
+    EXPECT_EQ(host.arrays->SListBox.UBound(), 0);
+}
+
+TEST_F(FieldControlsTest, ACodeNoLongerInTheExternalTableIsShownUnselectedAndNotWritten)
+{
+    const auto f = host.add({"EXT", ExternalList, 10, "Group", "GROUPS.MDB;GROUPS;description;code;1;;"}, "99.9;01.1;");
+    host.loadAll();
+    QListWidget& list = host.arrays->MListBox[f->nListBoxIndex];
+    EXPECT_TRUE(list.item(1)->isSelected()) << "01.1 is still in the table";
+    EXPECT_EQ(list.selectedItems().size(), 1);
+    EXPECT_EQ(f->storedValue(), "99.9;01.1;");
+    EXPECT_TRUE(host.calls.empty()) << "showing a value never writes it";
+}
+
 TEST_F(FieldControlsTest, CodeButtonsFollowTheLettersOfTheFirstOption)
 {
     auto& a = *host.arrays;
