@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -361,6 +362,87 @@ TEST_F(ScreenSwitch, EnablingFollowsTheRulesButKeepsLoadingFieldsAndTheRefusedSt
     EXPECT_TRUE(w.controls().Radio[status->nFirstIndex].isEnabled());
     EXPECT_FALSE(w.controls().Radio[status->nFirstIndex + 2].isEnabled())
         << "the choice that needs a complete case stays refused";
+}
+
+} // namespace
+
+namespace {
+
+// An outside module EXT beside KESH: its registry row, a dictionary copied from KESH's with one
+// screen set of one screen, and a data store whose module table is EXT.
+void addOutsideModule(const std::string& folder)
+{
+    namespace dao = platform::dao;
+    std::filesystem::copy_file(folder + "KESHDICT.MDB", folder + "EXTDICT.MDB");
+    std::filesystem::copy_file(folder + "KESH.MDB", folder + "EXT.MDB");
+    {
+        dao::Database registry = dao::OpenDatabase(folder + "FILES.MDB");
+        registry.Execute("INSERT INTO sampreas (studyname, description, dictionpath) VALUES ('EXT', 'Outside', "
+                         "'EXTDICT.MDB')");
+    }
+    {
+        dao::Database dictionary = dao::OpenDatabase(folder + "EXTDICT.MDB");
+        dictionary.Execute("UPDATE SYSTEM SET modulename = 'EXT'");
+        dictionary.Execute("DELETE FROM SCREENSETS WHERE screensetname <> 'KESHORIG'");
+        dictionary.Execute("UPDATE SCREENSETS SET modulename = 'EXT', screensetname = 'EXTSET'");
+        dictionary.Execute("DELETE FROM SCREENS WHERE screensetname <> 'KESHORIG' OR screenname <> 'needs'");
+        dictionary.Execute("UPDATE SCREENS SET screensetname = 'EXTSET'");
+        dictionary.Execute("UPDATE MASTER SET pcfile = 'EXT' || substr(pcfile, 5) WHERE pcfile LIKE 'KESH%'");
+    }
+    {
+        dao::Database data = dao::OpenDatabase(folder + "EXT.MDB");
+        for (const dao::TableDef& table : data.TableDefs()) {
+            if (table.name.rfind("KESH", 0) == 0) {
+                data.Execute("ALTER TABLE " + dao::quoteName(table.name) + " RENAME TO " +
+                             dao::quoteName("EXT" + table.name.substr(4)));
+            }
+        }
+    }
+    {
+        dao::Database host = dao::OpenDatabase(folder + "KESHDICT.MDB");
+        host.Execute("INSERT INTO SCREENS (screensetname, \"order\", screenname, title, FieldTitle, tag) VALUES "
+                     "('KESHORIG', 12, 'extscr', 'Outside', 'Outside', 'EXTERNAL:EXT;')");
+    }
+}
+
+std::size_t rowsOf(const std::string& store, const std::string& table, const std::string& qid)
+{
+    platform::dao::Database db = platform::dao::OpenDatabase(store, false, true);
+    platform::dao::Recordset rows = db.OpenRecordset("SELECT QID FROM " + platform::dao::quoteName(table) +
+                                                         " WHERE QID = ?",
+                                                     platform::dao::dbOpenSnapshot, {qid});
+    std::size_t count = 0;
+    for (; !rows.EOF_(); rows.MoveNext()) {
+        ++count;
+    }
+    return count;
+}
+
+TEST_F(ScreenSwitch, AnOutsideModulesTabCreatesSavesAndReopensItsCase)
+{
+    addOutsideModule(folder);
+    dasmain& w = start(qid);
+    w.pub_postprocessscreen = false;
+    ASSERT_EQ(w.tabScreens().count(), 9);
+    EXPECT_EQ(w.tabScreens().tabText(8), "Outside");
+    pick(w.tabScreens(), 8);
+    ASSERT_EQ(w.pubCurrScreen, "needs");
+    EXPECT_EQ(dataEntryState().goptions->module_id, "EXT");
+    EXPECT_EQ(rowsOf(folder + "EXT.MDB", "EXT", qid), 1u) << "the outside case is created";
+    EXPECT_EQ(storedValue(folder + "EXT.MDB", "isinuse", qid, "EXT"), "*");
+    const auto comatose = dataEntryState().colVariables->Item("KESH25").objectAs<dictionary::clsSuperObject>();
+    comatose->setData("1");
+    EXPECT_EQ(storedValue(folder + "EXT.MDB", "KESH25", qid, "EXT"), "1") << "saved into the outside case";
+    EXPECT_EQ(storedValue(store(), "KESH25", qid), "<null>") << "not into the assessment";
+
+    pick(w.tabScreens(), 3);
+    EXPECT_EQ(w.pubCurrScreen, "needs");
+    EXPECT_EQ(dataEntryState().goptions->module_id, "KESH") << "the session's module is back";
+    EXPECT_EQ(storedValue(folder + "EXT.MDB", "isinuse", qid, "EXT"), "<null>") << "the outside case was left";
+
+    pick(w.tabScreens(), 8);
+    EXPECT_EQ(rowsOf(folder + "EXT.MDB", "EXT", qid), 1u) << "reopened, not created again";
+    EXPECT_EQ(dataEntryState().colVariables->Item("KESH25").objectAs<dictionary::clsSuperObject>()->storedValue(), "1");
 }
 
 } // namespace
