@@ -291,7 +291,7 @@ Variant dasmain::DES_FormVar_Open(std::int16_t locopt, const std::string&, bool 
         if (!Specialform && tabScreens_->count() == 0) {
             return {};
         }
-        // Step 3: the field with the focus is left.
+        // The field with the focus is left first.
         if (ScreenLoaded_) {
             try {
                 QWidget* active = QApplication::focusWidget();
@@ -314,12 +314,12 @@ Variant dasmain::DES_FormVar_Open(std::int16_t locopt, const std::string&, bool 
                 // The rest of the leave is skipped.
             }
         }
-        // Step 4.
+        // The screen shown is post-processed; the user may choose to stay.
         if (!Screen_Postprocessing(false)) {
             Restore_Tab_Selection(locopt, LastTabIndex_, LastSubTabIndex_);
             return {};
         }
-        // Step 5: what the tab stands for.
+        // What the tab stands for.
         std::string screenname;
         std::string module;
         std::string spec;
@@ -344,7 +344,7 @@ Variant dasmain::DES_FormVar_Open(std::int16_t locopt, const std::string&, bool 
             usePicker = record.TabWholeScreenset != 0;
             pickerScreenset = record.TabScreensetName;
         }
-        // Step 6: the module the specification names.
+        // The module the tab's text names.
         bool redraw = false;
         const std::size_t field = spec.find(":FIELD:");
         if (field == std::string::npos) {
@@ -374,7 +374,7 @@ Variant dasmain::DES_FormVar_Open(std::int16_t locopt, const std::string&, bool 
                 row.Close();
             }
         }
-        // Step 7: the screen picker.
+        // The screen picker.
         if (usePicker) {
             screenname.clear();
             std::string chosenModule = module;
@@ -407,7 +407,7 @@ Variant dasmain::DES_FormVar_Open(std::int16_t locopt, const std::string&, bool 
                 module.clear();
             }
         }
-        // Step 8: another module.
+        // Another module: the outside case is left, the target opened.
         if (!module.empty() && toUpperAscii(module) != toUpperAscii(s.goptions->module_id)) {
             const bool outsideLoaded = toUpperAscii(s.goptions->module_id) != toUpperAscii(s.SessionModuleId);
             if (outsideLoaded) {
@@ -431,7 +431,7 @@ Variant dasmain::DES_FormVar_Open(std::int16_t locopt, const std::string&, bool 
                 return {};
             }
         }
-        // Step 9: the screen-load rules.
+        // The screen-load rules.
         if (!Specialform) {
             SessionRuleRun run(s, s.SessionAppPath);
             const bool forbidden =
@@ -442,7 +442,7 @@ Variant dasmain::DES_FormVar_Open(std::int16_t locopt, const std::string&, bool 
                 return {};
             }
         }
-        // Steps 10 and 11.
+        // The selection is remembered, an exit message shown.
         if (!Specialform) {
             LastSubTabIndex_ = static_cast<std::int16_t>(locopt == -1 ? subTab : -1);
             LastTabIndex_ = static_cast<std::int16_t>(mainTab);
@@ -450,7 +450,7 @@ Variant dasmain::DES_FormVar_Open(std::int16_t locopt, const std::string&, bool 
                 shell::VelMsg("Exit this case. " + s.cExitCaseMessage, shell::vbOKOnly, "");
             }
         }
-        // Step 12: the load-screen hook.
+        // The load-screen hook.
         if (!s.goptions->interface_loadscreen.empty() && s.InterfaceObject) {
             HookArguments a = sessionHookArguments(s, s.goptions->interface_loadscreen, s.goptions->module_id);
             std::string hookScreen = Specialform ? std::string("casehead") : screenname;
@@ -461,7 +461,7 @@ Variant dasmain::DES_FormVar_Open(std::int16_t locopt, const std::string&, bool 
                 return {};
             }
         }
-        // Step 13: opening.
+        // Opening.
         const auto panelTopBelow = [this](const QWidget& strip) {
             const ui::TwipsRect place = ui::twipsGeometry(strip);
             return place.top + place.height;

@@ -648,6 +648,21 @@ void clsSuperObject::CloseExternalList()
     }
 }
 
+QWidget& clsSuperObject::singleInput() const
+{
+    FieldControlArrays& a = host_->controls();
+    if (edittype_ == Number && usecombobox) {
+        return a.Combo[nFirstIndex];
+    }
+    return a.MaskBox[nFirstIndex];
+}
+
+QListWidget& clsSuperObject::optionList() const
+{
+    FieldControlArrays& a = host_->controls();
+    return edittype_ == PickOne ? a.SListBox[nListBoxIndex] : a.MListBox[nListBoxIndex];
+}
+
 void clsSuperObject::SetForm(FieldHost& host)
 {
     host_ = &host;
@@ -851,8 +866,7 @@ void clsSuperObject::Resize()
         case DateTime:
         case Text: {
             const bool combo = edittype_ == Number && usecombobox;
-            QWidget& control = combo ? static_cast<QWidget&>(a.Combo[nFirstIndex])
-                                     : static_cast<QWidget&>(a.MaskBox[nFirstIndex]);
+            QWidget& control = singleInput();
             placeLabel(label, 150, 90, std::abs(W - 180), std::abs((H - 300) - twipsHeight(control)));
             double width = std::abs(W - 180);
             const long n = nFieldLen;
@@ -924,7 +938,7 @@ void clsSuperObject::SetTabIndex()
             if (kind == OptionKind::DropDown) {
                 first(a.Combo1[nListBoxIndex]);
             } else if (kind == OptionKind::List) {
-                first(edittype_ == PickOne ? a.SListBox[nListBoxIndex] : a.MListBox[nListBoxIndex]);
+                first(optionList());
             } else if (kind == OptionKind::CheckBoxes) {
                 lastToFirst(a.CheckBox);
             } else {
@@ -947,11 +961,7 @@ void clsSuperObject::SetTabIndex()
         case Date:
         case DateTime:
         case Text:
-            if (edittype_ == Number && usecombobox) {
-                first(a.Combo[nFirstIndex]);
-            } else {
-                first(a.MaskBox[nFirstIndex]);
-            }
+            first(singleInput());
             break;
         case UnitsNumber:
         case MultiNumber:
@@ -1018,7 +1028,7 @@ void clsSuperObject::EnableDisable(bool Bool, bool bIncludeLabel, bool noaction)
             if (kind == OptionKind::DropDown) {
                 a.Combo1[nListBoxIndex].setEnabled(Bool);
             } else if (kind == OptionKind::List) {
-                (edittype_ == PickOne ? a.SListBox : a.MListBox)[nListBoxIndex].setEnabled(Bool);
+                optionList().setEnabled(Bool);
             } else if (kind == OptionKind::CheckBoxes) {
                 options_(a.CheckBox);
             } else {
@@ -1042,11 +1052,7 @@ void clsSuperObject::EnableDisable(bool Bool, bool bIncludeLabel, bool noaction)
         case Date:
         case DateTime:
         case Text:
-            if (edittype_ == Number && usecombobox) {
-                a.Combo[nFirstIndex].setEnabled(Bool);
-            } else {
-                a.MaskBox[nFirstIndex].setEnabled(Bool);
-            }
+            singleInput().setEnabled(Bool);
             break;
         case UnitsNumber:
         case MultiNumber:

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+class QListWidget;
 class QWidget;
 
 namespace platform::ui {
@@ -232,6 +233,11 @@ private:
     void SplitOptionTexts(const std::string& value);
     std::string textsPerOption() const;
     QWidget* frame() const;
+    // The one input control of a number, time, date, date-time or text field: its editable combo
+    // box or its masked box.
+    QWidget& singleInput() const;
+    // The list of a pick-one or check-list field shown as a list: single or multiple selection.
+    QListWidget& optionList() const;
 
     FieldHost* host_ = nullptr;
     bool loaded_ = false;
