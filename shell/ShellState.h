@@ -53,6 +53,8 @@ struct ShellState {
     std::int16_t SpeechEnabled = 0;
 
     std::string CurrentUserId;
+    // The help file of the program's windows (data entry sets the module's).
+    std::string HelpFile;
     // Set while CurrentUserId is logged on from this program (its employee row marked by it).
     bool UserLoggedOn = false;
     std::string CurrentAssessmentId;
