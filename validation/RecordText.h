@@ -59,6 +59,27 @@ inline bool isBlankText(std::string_view s) noexcept
     return true;
 }
 
+// Copies n characters; short ones by overlapping moves of a fixed size, which need no call.
+inline void copyShort(char* to, const char* from, std::size_t n) noexcept
+{
+    if (n >= 8) {
+        if (n > 16) {
+            std::memcpy(to, from, n);
+            return;
+        }
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n >= 2) {
+        std::memcpy(to, from, 2);
+        std::memcpy(to + n - 2, from + n - 2, 2);
+    } else if (n == 1) {
+        *to = *from;
+    }
+}
+
 // length characters from the 1-based position start; fewer, or none, where the text ends.
 constexpr std::string_view mid(std::string_view s, std::size_t start, std::size_t length = std::string_view::npos) noexcept
 {
