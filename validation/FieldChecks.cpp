@@ -3,6 +3,7 @@
 #include "validation/CalendarDate.h"
 #include "validation/CheckResults.h"
 #include "validation/DecimalText.h"
+#include "validation/LayoutPlan.h"
 #include "validation/LibraryMessages.h"
 #include "validation/RecordText.h"
 
@@ -93,26 +94,17 @@ bool IsValidStateCode(std::string_view s) noexcept
 void MarkSkippedFields(LayoutView& layout, std::string_view, bool AdmCompOnAsmt) noexcept
 {
     try {
-        clsTARVOVar* recId = layout.find("REC_ID");
-        clsTARVOVar* lineFeed = layout.find("LN_FD");
-        if (recId == nullptr || lineFeed == nullptr) {
+        const LayoutPlan& plan = layout.plan();
+        if (!plan.marksSkips) {
             return;
         }
-        const bool inactivation = trim(recId->data) == "X2";
-        if (!inactivation && AdmCompOnAsmt) {
+        const SkipMarks marks = skipMarksFor(plan, trim(layout.item("REC_ID").data), AdmCompOnAsmt);
+        if (marks.positions == nullptr) {
             return;
         }
-        for (std::int32_t p = recId->ExportOrder; p <= lineFeed->ExportOrder; ++p) {
-            try {
-                clsTARVOVar& item = layout.at(p);
-                if (inactivation && item.status_x == "I") {
-                    item.skipme = "Y";
-                } else if (!inactivation && item.status_adm == "I") {
-                    item.skipme = "A";
-                }
-            } catch (...) {
-                // A position the layout does not have is passed over.
-            }
+        const char* mark = marks.mark == RecordFields::Mark::Inactivation ? "Y" : "A";
+        for (const std::int32_t p : *marks.positions) {
+            layout.at(p).skipme = mark;
         }
     } catch (...) {
         // Marking never fails its caller.
@@ -196,10 +188,10 @@ bool isZeroFilledCanonical(const text::DecimalNumber& n, std::string_view value,
 }
 
 // The field's text: its data cut to its width, or blanks for no data.
-std::string_view fieldText(const clsTARVOVar& item, std::size_t width, std::string& blanks)
+std::string_view fieldText(std::string_view data, std::size_t width, std::string& blanks)
 {
-    if (!item.data.empty()) {
-        return text::left(item.data, width);
+    if (!data.empty()) {
+        return text::left(data, width);
     }
     if (blanks.size() < width) {
         blanks.assign(width, ' ');
@@ -300,30 +292,38 @@ void checkNumber(pa::Collection& errors, std::int32_t position, const clsTARVOVa
 
 } // namespace
 
-void checkFieldValues(LayoutView& layout, pa::Collection& errors, bool IgnoreExtraData)
+void checkFields(LayoutView& layout, const RecordFields& fields, pa::Collection& errors, bool IgnoreExtraData)
 {
+    using Mark = RecordFields::Mark;
+    const LayoutPlan& plan = layout.plan();
     using ValueCheck = FieldTraits::ValueCheck;
     std::string blanks;
     std::string collected; // the texts of the checklist group met so far
-    const std::int32_t last = layout.count() - 2;
+    const std::int32_t last = plan.count - 2;
     if (last < 1) {
         return;
     }
-    layout.at(1);
-    if (trim(layout.item("REC_ID").data) == "X2") {
+    if (plan.unusable == 1) {
+        layout.at(1);
+    }
+    if (recordTypeOf(layout, fields) == "X2") {
         return;
     }
     for (std::int32_t p = 1; p <= last; ++p) {
-        clsTARVOVar& item = layout.at(p);
-        const auto width = static_cast<std::size_t>(item.length < 0 ? 0 : item.length);
-        const std::string_view value = fieldText(item, width, blanks);
-        const FieldTraits& traits = layout.traits(p);
+        if (p == plan.unusable) {
+            layout.at(p); // fails here, as the item itself would
+        }
+        const LayoutPlan::Field& field = plan.fields[static_cast<std::size_t>(p - 1)];
+        const clsTARVOVar& item = *field.item;
+        const std::size_t width = field.width;
+        const std::string_view value = fieldText(fields.text(p), width, blanks);
+        const FieldTraits& traits = field.traits;
+        const Mark mark = fields.mark(p);
 
         const ValueShape shape = shapeOf(value, width);
         if (shape.empty) {
-            const std::string_view mark = item.skipme;
-            const bool skipped = mark == "Y" || mark == "A";
-            const bool allowedEmpty = traits.emptyAllowed && mark.empty();
+            const bool skipped = mark == Mark::Inactivation || mark == Mark::Admission;
+            const bool allowedEmpty = traits.emptyAllowed && mark == Mark::None;
             if (!skipped && !allowedEmpty) {
                 addFieldFinding(errors, p, item, RequiredMessage);
             }
@@ -333,7 +333,7 @@ void checkFieldValues(LayoutView& layout, pa::Collection& errors, bool IgnoreExt
         const bool exempt = traits.extraData || (IgnoreExtraData && traits.countFiller);
         if (exempt) {
             // no value checks
-        } else if (std::string_view(item.skipme) == "Y") {
+        } else if (mark == Mark::Inactivation) {
             addFieldFinding(errors, p, item, withValue(ShouldBeBlankMessage, value));
         } else if (shape.dashes) {
             if (!traits.dashAllowed) {
@@ -383,7 +383,7 @@ void checkFieldValues(LayoutView& layout, pa::Collection& errors, bool IgnoreExt
                 for (std::int32_t c = 1; c <= groupLength - 1; ++c) {
                     if (collected[static_cast<std::size_t>(c - 1)] == '1') {
                         const std::int32_t position = p - (groupLength - 1) + (c - 1);
-                        const clsTARVOVar& checked = layout.at(position);
+                        const clsTARVOVar& checked = *plan.fields[static_cast<std::size_t>(position - 1)].item;
                         AddError(position, withValue(NoneOfTheAboveMessage, value), "ERROR", errors, checked.location,
                                  checked.form_desc);
                     }
@@ -394,6 +394,13 @@ void checkFieldValues(LayoutView& layout, pa::Collection& errors, bool IgnoreExt
         }
         collected.clear();
     }
+}
+
+void checkFieldValues(LayoutView& layout, pa::Collection& errors, bool IgnoreExtraData)
+{
+    RecordFields fields;
+    fields.readItems(layout.plan());
+    checkFields(layout, fields, errors, IgnoreExtraData);
 }
 
 void CheckFieldValues(LayoutView& layout, pa::Collection& errorSet, bool, bool IgnoreExtraData) noexcept

@@ -11,7 +11,7 @@ namespace {
 
 using namespace rules;
 
-bool isPayerOfRecord(RuleItems& x, std::string_view payer)
+bool isPayerOfRecord(RuleItems& x, RuleItem payer)
 {
     return x.isOneOf(payer, {"02", "51"});
 }
@@ -40,16 +40,17 @@ bool isNineEqualDigits(std::string_view v)
 // The race items are filled together: some filled and a single blank among them.
 bool raceGroupIsPartial(RuleItems& x)
 {
+    static constexpr std::array<RuleItem, 6> race{"9A", "9B", "9C", "9D", "9E", "9F"};
     std::string joined;
-    for (const std::string_view location : {"9A", "9B", "9C", "9D", "9E", "9F"}) {
-        joined.append(x.untrimmed(location));
+    for (const RuleItem item : race) {
+        joined.append(x.untrimmed(item));
     }
     return !text::isBlankText(joined) && text::contains(joined, " ");
 }
 
-bool raceItemMissing(RuleItems& x, std::string_view location)
+bool raceItemMissing(RuleItems& x, RuleItem item)
 {
-    return raceGroupIsPartial(x) && x.untrimmedIs(location, " ");
+    return raceGroupIsPartial(x) && x.untrimmedIs(item, " ");
 }
 
 // An impairment group code: "00", a digit 0 or 1, a digit, then either nothing or "." and up
