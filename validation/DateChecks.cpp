@@ -74,7 +74,9 @@ void DateValue::read(std::string_view value)
     if (hasSlash(value)) {
         text.assign(value);
     } else {
-        text = text::recordDateAsText(value);
+        // YYYYMMDD as MM/DD/YYYY, in the text's own storage.
+        text.assign(text::mid(value, 5, 2)).append("/").append(text::mid(value, 7, 2)).append("/");
+        text.append(text::mid(value, 1, 4));
     }
     marker = isMarkerDate(text);
     if (!marker) {

@@ -122,7 +122,12 @@ std::string systemDateText(const QDate& today)
 // The number the first four characters of a date begin with: its year, or 0 when they hold none.
 double yearOf(std::string_view date)
 {
-    return platform::automation::leadingNumber(text::left(date, 4));
+    const std::string_view year = text::left(date, 4);
+    if (year.size() == 4 && text::isDigit(year[0]) && text::isDigit(year[1]) && text::isDigit(year[2]) &&
+        text::isDigit(year[3])) {
+        return static_cast<double>(text::leadingDigitsValue(year)); // four digits read as they are
+    }
+    return platform::automation::leadingNumber(year);
 }
 
 class DateRuleRun {

@@ -43,7 +43,7 @@ public:
     }
     // The data without leading and trailing blanks.
     std::string_view value(RuleItem named) { return text::trim(untrimmed(named)); }
-    bool blank(RuleItem named) { return value(named).empty(); }
+    bool blank(RuleItem named) { return text::isBlankText(untrimmed(named)); }
     // The value is exactly the text, case and all.
     bool is(RuleItem named, std::string_view code) { return value(named) == code; }
     // The value is one of the codes.

@@ -37,15 +37,19 @@ bool isNineEqualDigits(std::string_view v)
     return v.size() == 9 && text::isDigit(v.front()) && text::isRunOf(v, v.front(), 9);
 }
 
-// The race items are filled together: some filled and a single blank among them.
+// The race items are filled together: some filled and a single blank among them (in their data
+// joined).
 bool raceGroupIsPartial(RuleItems& x)
 {
     static constexpr std::array<RuleItem, 6> race{"9A", "9B", "9C", "9D", "9E", "9F"};
-    std::string joined;
+    bool filled = false;
+    bool blankAmong = false;
     for (const RuleItem item : race) {
-        joined.append(x.untrimmed(item));
+        const std::string_view data = x.untrimmed(item);
+        filled = filled || !text::isBlankText(data);
+        blankAmong = blankAmong || text::contains(data, " ");
     }
-    return !text::isBlankText(joined) && text::contains(joined, " ");
+    return filled && blankAmong;
 }
 
 bool raceItemMissing(RuleItems& x, RuleItem item)

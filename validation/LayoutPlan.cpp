@@ -16,6 +16,7 @@ LayoutPlan::LayoutPlan(LayoutView& layout)
     bool repeated = false;
     std::size_t column = 0;
     fields.reserve(static_cast<std::size_t>(count));
+    spans.reserve(static_cast<std::size_t>(count));
     for (std::int32_t position = 1; position <= count; ++position) {
         clsTARVOVar* item = nullptr;
         try {
@@ -26,7 +27,14 @@ LayoutPlan::LayoutPlan(LayoutView& layout)
         }
         const std::size_t width = static_cast<std::size_t>(item->length < 0 ? 0 : item->length);
         negativeWidth = negativeWidth || item->length < 0;
-        fields.push_back({item, column, width, isExtraDataField(item->fieldname), traitsOf(*item)});
+        Field& field = fields.emplace_back();
+        field.item = item;
+        field.start = column;
+        field.width = width;
+        field.extraData = isExtraDataField(item->fieldname);
+        field.traits = traitsOf(*item);
+        field.oneCharacter = item->length == 1 && !field.traits.checklist;
+        spans.push_back({static_cast<std::uint32_t>(column), static_cast<std::uint32_t>(width), field.extraData});
         column += width;
         repeated = !positionOf.emplace(item, position).second || repeated;
     }

@@ -5,8 +5,10 @@
 #include "validation/clsTARVOVar.h"
 
 #include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace validation {
@@ -24,12 +26,28 @@ struct LayoutPlan {
         std::size_t width = 0;   // its length; 0 for a negative one
         bool extraData = false;  // emptied by a split that ignores extra data
         FieldTraits traits;
+        // Without a skip mark, the field checks of a field that is no check-list option depend
+        // on its text alone: what passed them without a finding passes again. Remembered by
+        // IgnoreExtraData: for a field one character wide every character that passed, for a
+        // wider one the text that passed last.
+        bool oneCharacter = false;
+        mutable std::array<std::bitset<256>, 2> passes{};
+        mutable std::array<std::string, 2> passedLast;
+        mutable std::array<bool, 2> passedAny{};
+    };
+
+    // Where the split takes each field from, apart from the rest for a quick pass over them.
+    struct Span {
+        std::uint32_t start = 0;
+        std::uint32_t width = 0;
+        bool extraData = false;
     };
 
     explicit LayoutPlan(LayoutView& layout);
 
     std::int32_t count = 0;
     std::vector<Field> fields;  // up to the first position that holds no layout item
+    std::vector<Span> spans;    // of the same fields
     std::int32_t unusable = 0;  // that position; 0 when every position holds one
     // Every position holds a layout item of its own, of a width not below 0: a split cannot fail,
     // so the checks may read the fields as views of the record.

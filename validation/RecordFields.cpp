@@ -17,14 +17,13 @@ void RecordFields::split(const LayoutPlan& plan, std::string_view record, bool i
 {
     size(plan);
     std::string_view* text = texts_.data() + 1;
-    for (const LayoutPlan::Field& field : plan.fields) {
+    for (const LayoutPlan::Span& span : plan.spans) {
         std::string_view value;
-        if (field.start < record.size()) {
-            value = record.substr(field.start, field.width);
+        if (span.start < record.size()) {
+            value = record.substr(span.start, span.width);
         }
-        if ((value.size() == field.width && !value.empty() && value.front() == '*' &&
-             text::isRunOf(value, '*', field.width)) ||
-            (ignoreExtraData && field.extraData)) {
+        if ((!value.empty() && value.front() == '*' && text::isRunOf(value, '*', span.width)) ||
+            (ignoreExtraData && span.extraData)) {
             value = {};
         }
         *text++ = value;
