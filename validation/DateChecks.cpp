@@ -71,17 +71,38 @@ void DateValue::read(std::string_view value)
     if (blank) {
         return;
     }
-    if (hasSlash(value)) {
-        text.assign(value);
-    } else {
-        // YYYYMMDD as MM/DD/YYYY, in the text's own storage.
-        text.assign(text::mid(value, 5, 2)).append("/").append(text::mid(value, 7, 2)).append("/");
-        text.append(text::mid(value, 1, 4));
+    source_.assign(value);
+    asIs_ = hasSlash(value);
+    if (!asIs_ && value.size() >= 8) {
+        // YYYYMMDD as MM/DD/YYYY, in place: only the findings need it as a text of its own.
+        const char rewritten[10] = {value[4], value[5], '/', value[6], value[7], '/',
+                                    value[0], value[1], value[2], value[3]};
+        const std::string_view asDate(rewritten, sizeof rewritten);
+        marker = isMarkerDate(asDate);
+        if (!marker) {
+            date = readDate(asDate);
+        }
+        return;
     }
-    marker = isMarkerDate(text);
+    const std::string compared = text();
+    marker = isMarkerDate(compared);
     if (!marker) {
-        date = readDate(text);
+        date = readDate(compared);
     }
+}
+
+void DateValue::readAsIs(std::string value)
+{
+    blank = false;
+    marker = false;
+    source_ = std::move(value);
+    asIs_ = true;
+    date = readDate(source_);
+}
+
+std::string DateValue::text() const
+{
+    return asIs_ ? source_ : text::recordDateAsText(source_);
 }
 
 void compareDateOrder(std::string_view firstLabel, std::string_view secondLabel, const DateValue& first,
@@ -92,11 +113,11 @@ void compareDateOrder(std::string_view firstLabel, std::string_view secondLabel,
             return;
         }
         if (!first.date) {
-            AddError(WholeRecordFinding, notValidMessage(firstLabel, first.text), "ERROR", errorSet, "", "");
+            AddError(WholeRecordFinding, notValidMessage(firstLabel, first.text()), "ERROR", errorSet, "", "");
             return;
         }
         if (!second.date) {
-            AddError(WholeRecordFinding, notValidMessage(secondLabel, second.text), "ERROR", errorSet, "", "");
+            AddError(WholeRecordFinding, notValidMessage(secondLabel, second.text()), "ERROR", errorSet, "", "");
             return;
         }
         const pa::Date& d1 = *first.date;
@@ -113,8 +134,8 @@ void compareDateOrder(std::string_view firstLabel, std::string_view secondLabel,
         }
         if (!holds) {
             std::string message = "Date ";
-            message.append(secondLabel).append("(").append(second.text).append(") must be ").append(op);
-            message.append(" date ").append(firstLabel).append("(").append(first.text).append(").");
+            message.append(secondLabel).append("(").append(second.text()).append(") must be ").append(op);
+            message.append(" date ").append(firstLabel).append("(").append(first.text()).append(").");
             AddError(WholeRecordFinding, message, "ERROR", errorSet, "", "");
         }
     } catch (...) {
@@ -141,11 +162,8 @@ void CheckDateOrder(std::string_view firstLabel, std::string_view secondLabel, s
             if (!a || !b) {
                 return;
             }
-            for (auto [value, dateTime] : {std::pair{&first, &*a}, std::pair{&second, &*b}}) {
-                value->blank = false;
-                value->text = std::move(*dateTime);
-                value->date = readDate(value->text);
-            }
+            first.readAsIs(std::move(*a));
+            second.readAsIs(std::move(*b));
         }
         compareDateOrder(firstLabel, secondLabel, first, second, errorSet, op);
     } catch (...) {
@@ -162,11 +180,11 @@ void compareDateWindow(std::string_view firstLabel, std::string_view secondLabel
             return;
         }
         if (!first.date) {
-            showNotice(notValidMessage(firstLabel, first.text), 16);
+            showNotice(notValidMessage(firstLabel, first.text()), 16);
             return;
         }
         if (!second.date) {
-            showNotice(notValidMessage(secondLabel, second.text), 16);
+            showNotice(notValidMessage(secondLabel, second.text()), 16);
             return;
         }
         constexpr std::int64_t Day = 86400;
@@ -188,12 +206,12 @@ void compareDateWindow(std::string_view firstLabel, std::string_view secondLabel
         }
         std::string message;
         if (secondLabel == "Now") {
-            message.append("Today's date (").append(second.text);
+            message.append("Today's date (").append(second.text());
         } else {
-            message.append("Date ").append(secondLabel).append(" (").append(second.text);
+            message.append("Date ").append(secondLabel).append(" (").append(second.text());
         }
         message.append(wording).append(std::to_string(days)).append(days > 1 ? " days" : " day");
-        message.append(" later than ").append(firstLabel).append("(").append(first.text).append(").");
+        message.append(" later than ").append(firstLabel).append("(").append(first.text()).append(").");
         AddError(UncountedWarning, message, "WARNING", errorSet, "", "");
     } catch (...) {
         // A comparison that fails adds nothing.

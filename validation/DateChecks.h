@@ -38,11 +38,18 @@ void CheckDateWindow(std::string_view firstLabel, std::string_view secondLabel, 
 struct DateValue {
     bool blank = true;   // empty or blank: never compared
     bool marker = false; // a field filled with "&", "*" or "-": never compared
-    std::string text;    // as the findings show it: rewritten as MM/DD/YYYY unless it holds "/"
     std::optional<platform::automation::Date> date; // empty when it is no valid date
 
     // The value of a date field, or a text that already holds "/" (no time of day).
     void read(std::string_view value);
+    // A text to be compared as it is (a date and time already rewritten).
+    void readAsIs(std::string text);
+    // The value as the findings show it: rewritten as MM/DD/YYYY unless it is used as it is.
+    std::string text() const;
+
+private:
+    std::string source_;
+    bool asIs_ = false;
 };
 
 // CheckDateOrder and CheckDateWindow (time flag 0) on values read before.

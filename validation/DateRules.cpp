@@ -137,6 +137,14 @@ public:
         , items_(context)
         , birthDate_(workingBirthDate(items_.value(itemOf(Birth))))
     {
+        // Every date the layout places is read at once; one it does not is asked for at its use,
+        // which fails where the rules first need it.
+        const auto& positions = context.layout.plan().ruleItems;
+        for (std::size_t date = 0; date < ItemDates; ++date) {
+            if (positions[dateItems[date].index()] != 0) {
+                valueOf(static_cast<Dated>(date));
+            }
+        }
     }
 
     void run(const DateRule& rule)

@@ -17,10 +17,14 @@ void RecordFields::split(const LayoutPlan& plan, std::string_view record, bool i
 {
     size(plan);
     std::string_view* text = texts_.data() + 1;
+    const char* data = record.data();
+    const std::size_t size = record.size();
     for (const LayoutPlan::Span& span : plan.spans) {
         std::string_view value;
-        if (span.start < record.size()) {
-            value = record.substr(span.start, span.width);
+        if (span.start + span.width <= size) {
+            value = std::string_view(data + span.start, span.width);
+        } else if (span.start < size) {
+            value = std::string_view(data + span.start, size - span.start);
         }
         if ((!value.empty() && value.front() == '*' && text::isRunOf(value, '*', span.width)) ||
             (ignoreExtraData && span.extraData)) {
