@@ -74,13 +74,9 @@ std::int32_t AssessmentRow::columnOf(const std::string& fieldname) const
     return -1;
 }
 
-std::string_view AssessmentRow::text(std::int32_t column) const
-{
-    return values_.at(static_cast<std::size_t>(column));
-}
-
 void writeRecord(validation::RecordWriter& writer, const AssessmentRow& row, std::string& record)
 {
+    // Every field of the layout has a column of the row.
     writer.write([&row](std::int32_t column, std::int32_t) { return row.text(column); }, record,
                  [](const validation::clsTARVOVar& item) {
                      throw std::logic_error("the field " + item.fieldname + " does not fit");

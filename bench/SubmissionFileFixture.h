@@ -25,7 +25,7 @@ public:
 
     // The row's column of a field name (exact), -1 for none.
     std::int32_t columnOf(const std::string& fieldname) const;
-    std::string_view text(std::int32_t column) const;
+    std::string_view text(std::int32_t column) const { return values_[static_cast<std::size_t>(column)]; }
 
 private:
     std::vector<std::string> names_;

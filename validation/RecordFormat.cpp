@@ -40,17 +40,6 @@ std::string_view partnerOf(std::string_view location)
     return {};
 }
 
-[[noreturn]] void doesNotFit()
-{
-    throw RecordFormatError("The value does not fit its field.");
-}
-
-void upperCase(char* text, std::size_t size)
-{
-    for (std::size_t i = 0; i < size; ++i) {
-        text[i] = text::upperChar(text[i]);
-    }
-}
 
 } // namespace
 
@@ -70,116 +59,120 @@ FieldFormat::FieldFormat(const clsTARVOVar& item)
 {
 }
 
-// "MM/DD/YYYY" as YYYYMMDD; with a time of day, "MM/DD/YYYY hh:mm" as YYYYMMDDhhmm and AM/PM.
-void FieldFormat::appendDate(std::string_view stored, std::string& out) const
+void FieldFormat::doesNotFit()
 {
-    out.append(mid(stored, 7, 4)).append(mid(stored, 1, 2)).append(mid(stored, 4, 2));
+    throw RecordFormatError("The value does not fit its field.");
+}
+
+namespace {
+
+// Puts the text at to and gives the place after it.
+char* put(char* to, std::string_view text)
+{
+    text::copyShort(to, text.data(), text.size());
+    return to + text.size();
+}
+
+} // namespace
+
+// "MM/DD/YYYY" as YYYYMMDD; with a time of day, "MM/DD/YYYY hh:mm" as YYYYMMDDhhmm and AM/PM.
+std::size_t FieldFormat::writeDate(std::string_view stored, char* to) const
+{
+    char* end = put(put(put(to, mid(stored, 7, 4)), mid(stored, 1, 2)), mid(stored, 4, 2));
     if (plainDate_ || text::isBlankText(mid(stored, 11))) {
-        return; // no time of day: its part stays blank when the field is filled
+        return static_cast<std::size_t>(end - to); // no time of day: its part stays blank when the field is filled
     }
     const std::string_view hoursText = mid(stored, 12, 2);
     const auto hours = text::leadingDigitsValue(hoursText);
-    const char* suffix = "AM";
+    std::string_view suffix = "AM";
     if (hours == 0) {
-        out.append("12");
+        end = put(end, "12");
     } else if (hours == 12) {
-        out.append(hoursText);
+        end = put(end, hoursText);
         suffix = "PM";
     } else if (hours > 12) {
         suffix = "PM";
         const auto afternoon = hours - 12;
-        if (afternoon >= 10) {
-            out.push_back(static_cast<char>('0' + afternoon / 10));
-        } else {
-            out.push_back('0');
-        }
-        out.push_back(static_cast<char>('0' + afternoon % 10));
+        *end++ = afternoon >= 10 ? static_cast<char>('0' + afternoon / 10) : '0';
+        *end++ = static_cast<char>('0' + afternoon % 10);
     } else {
-        out.append(hoursText);
+        end = put(end, hoursText);
     }
-    out.append(mid(stored, 15, 2)).append(suffix);
-}
-
-void FieldFormat::fillToWidth(std::size_t begin, std::size_t from, std::size_t size, std::string& out) const
-{
-    if (static_cast<std::int64_t>(width_) - static_cast<std::int64_t>(size) < 0) {
-        doesNotFit();
-    }
-    if (from != begin) {
-        std::copy_n(out.data() + from, size, out.data() + begin);
-    }
-    out.resize(begin + size);
-    upperCase(out.data() + begin, size);
-    out.append(static_cast<std::size_t>(width_) - size, ' ');
+    end = put(put(end, mid(stored, 15, 2)), suffix);
+    return static_cast<std::size_t>(end - to);
 }
 
 // A text whose measured length (trimmed, or without trailing blanks in an ICD-9 field) already
 // equals the width is left exactly as it is.
-void FieldFormat::align(std::size_t begin, std::string& out) const
+std::size_t FieldFormat::align(char* text, std::size_t size) const
 {
     if (icd9_) {
-        if (out.size() == begin || (out[begin] != ' ' && out[begin] != 'E')) {
-            out.insert(out.begin() + static_cast<std::ptrdiff_t>(begin), ' ');
+        if (size == 0 || (text[0] != ' ' && text[0] != 'E')) {
+            std::memmove(text + 1, text, size);
+            text[0] = ' ';
+            ++size;
         }
-        const std::size_t measured = text::trimRight(std::string_view(out).substr(begin)).size();
-        if (static_cast<std::int64_t>(measured) != width_) {
-            fillToWidth(begin, begin, measured, out);
+        const std::size_t measured = text::trimRight(std::string_view(text, size)).size();
+        if (static_cast<std::int64_t>(measured) == width_) {
+            return size;
         }
-        return;
+        return fillToWidth(text, text, measured);
     }
-    if (impairment_ && std::string_view(out).substr(begin).find(';') != std::string_view::npos) {
-        out.pop_back();
+    if (impairment_ && std::string_view(text, size).find(';') != std::string_view::npos) {
+        --size;
     }
-    const std::string_view written = std::string_view(out).substr(begin);
-    const std::string_view measured = trim(written);
-    if (static_cast<std::int64_t>(measured.size()) != width_) {
-        fillToWidth(begin, begin + static_cast<std::size_t>(measured.data() - written.data()), measured.size(), out);
+    const std::string_view measured = trim(std::string_view(text, size));
+    if (static_cast<std::int64_t>(measured.size()) == width_) {
+        return size;
     }
+    return fillToWidth(text, measured.data(), measured.size());
+}
+
+std::size_t FieldFormat::writeConverted(std::string_view stored, const PairedData& paired, char* to) const
+{
+    std::string_view s = stored;
+    if (checkList_ && s.size() >= 2) {
+        if (option_ < 1) {
+            throw RecordFormatError("A check-list option has no position in its value.");
+        }
+        s = mid(s, static_cast<std::size_t>(option_), 1);
+    }
+    std::size_t size = 0;
+    if (date_) {
+        size = writeDate(s, to);
+    } else if (number_) {
+        const std::string_view digits = trim(s);
+        if (static_cast<std::int64_t>(width_) - static_cast<std::int64_t>(digits.size()) < 0) {
+            doesNotFit();
+        }
+        const std::size_t zeros = blankWidth_ - digits.size();
+        std::memset(to, '0', zeros);
+        text::copyShort(to + zeros, digits.data(), digits.size());
+        size = blankWidth_;
+    } else if (recordEnd_ != 0) {
+        *to = recordEnd_;
+        size = 1;
+    } else {
+        text::copyShort(to, s.data(), s.size());
+        size = s.size();
+    }
+    size = align(to, size);
+    if (!partner_.empty() && size == 2 && to[0] == '0' && to[1] == '0') {
+        const std::string_view partnerData = trim(paired(partner_));
+        if (partnerData.empty() || partnerData == "00") {
+            to[0] = ' ';
+            to[1] = ' ';
+        }
+    }
+    return size;
 }
 
 void FieldFormat::append(std::string_view stored, const PairedData& paired, std::string& out) const
 {
-    if (text::isBlankText(stored)) {
-        if (recordEnd_ != 0) {
-            out.push_back(recordEnd_);
-        } else {
-            out.append(blankWidth_, ' ');
-        }
-        return;
-    }
-    if (stored == "-") {
-        out.append(blankWidth_, '-');
-        return;
-    }
     const std::size_t begin = out.size();
+    out.resize(begin + room(stored));
     try {
-        std::string_view s = stored;
-        if (checkList_ && s.size() >= 2) {
-            if (option_ < 1) {
-                throw RecordFormatError("A check-list option has no position in its value.");
-            }
-            s = mid(s, static_cast<std::size_t>(option_), 1);
-        }
-        if (date_) {
-            appendDate(s, out);
-        } else if (number_) {
-            const std::string_view digits = trim(s);
-            if (static_cast<std::int64_t>(width_) - static_cast<std::int64_t>(digits.size()) < 0) {
-                doesNotFit();
-            }
-            out.append(static_cast<std::size_t>(width_) - digits.size(), '0').append(digits);
-        } else if (recordEnd_ != 0) {
-            out.push_back(recordEnd_);
-        } else {
-            out.append(s);
-        }
-        align(begin, out);
-        if (!partner_.empty() && std::string_view(out).substr(begin) == "00") {
-            const std::string_view partnerData = trim(paired(partner_));
-            if (partnerData.empty() || partnerData == "00") {
-                out.replace(begin, 2, "  ");
-            }
-        }
+        out.resize(begin + write(stored, paired, out.data() + begin));
     } catch (...) {
         out.resize(begin);
         throw;
@@ -211,7 +204,7 @@ RecordWriter::RecordWriter(LayoutView& layout, const ColumnOf& columnOf)
                            static_cast<std::size_t>(item->length)});
         recordWidth += static_cast<std::size_t>(std::max(item->length, 0));
     }
-    room(recordWidth); // a whole record
+    buffer_.resize(recordWidth + 64); // a whole record
 }
 
 void RecordWriter::failAt(std::int32_t position) const
@@ -220,34 +213,22 @@ void RecordWriter::failAt(std::int32_t position) const
     throw platform::automation::AutomationError(platform::automation::errors::ObjectNotSet);
 }
 
-void RecordWriter::grow(std::size_t size)
+char* RecordWriter::grow(const char* out, std::size_t size)
 {
-    buffer_.resize(2 * (written_ + size + 16));
+    const auto written = static_cast<std::size_t>(out - buffer_.data());
+    buffer_.resize(2 * (written + size));
+    return buffer_.data() + written;
 }
 
-void RecordWriter::takeWritten(std::string& record)
+void RecordWriter::takeWritten(const char* out, std::string& record)
 {
-    record.append(buffer_.data(), written_);
-    written_ = 0;
+    record.append(buffer_.data(), static_cast<std::size_t>(out - buffer_.data()));
 }
 
-void RecordWriter::writeSlowly(const PlannedField& field, std::string_view stored, std::size_t quick,
-                               std::string& record, const WidthNotice& notice)
+void RecordWriter::tell(const PlannedField& field, const char* text, std::size_t size, std::string& record,
+                        const WidthNotice& notice)
 {
-    std::size_t size = quick;
-    if (size == FieldFormat::NotQuick) {
-        converted_.clear();
-        field.format.append(stored, paired_, converted_);
-        size = converted_.size();
-        std::memcpy(room(size), converted_.data(), size);
-        if (size == field.width) {
-            keep(field, size);
-            return;
-        }
-    }
-    written_ += size;
-    // The record holds every field up to this one when it is told.
-    takeWritten(record);
+    takeWritten(text + size, record);
     notice(*field.item);
     field.data->assign(record, record.size() - size);
 }

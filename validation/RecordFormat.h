@@ -8,6 +8,7 @@
 #include "validation/RecordText.h"
 #include "validation/clsTARVOVar.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -45,43 +46,50 @@ public:
     // it was. paired is asked only for a "00" of an item that has a pair.
     void append(std::string_view storedValue, const PairedData& paired, std::string& out) const;
 
-    // Most values are written without a conversion: no answer, "-", and a value of a plain field
-    // (no conversion, no pair) that fits its width. writeQuick writes those at to, which has room
-    // for the width or the value and 16 characters more, and gives their length; for any other
-    // value it writes nothing and gives NotQuick.
-    static constexpr std::size_t NotQuick = static_cast<std::size_t>(-1);
-    std::size_t writeQuick(std::string_view stored, char* to) const noexcept
+    // The room write needs for a stored value: 16 characters more than the widest text it may
+    // write there.
+    std::size_t room(std::string_view storedValue) const noexcept
     {
-        const std::string_view measured = text::trim(stored);
-        if (measured.empty()) {
+        // A date or date and time is at most 14 characters, a value gains at most one.
+        const std::size_t widest = blankWidth_ > storedValue.size() ? blankWidth_ : storedValue.size() + 1;
+        return widest + 32;
+    }
+    // Writes the field text at to, which has room(storedValue) characters, and gives its length.
+    // Throws RecordFormatError.
+    [[gnu::always_inline]] std::size_t write(std::string_view storedValue, const PairedData& paired, char* to) const
+    {
+        if (text::isBlankText(storedValue)) {
             if (recordEnd_ != 0) {
                 *to = recordEnd_;
                 return 1;
             }
             return fill(to, ' ');
         }
-        if (stored.size() == 1 && stored.front() == '-') {
+        if (storedValue.size() == 1 && storedValue.front() == '-') {
             return fill(to, '-');
         }
-        if (!plain_) {
-            return NotQuick;
+        if (plain_) {
+            // The alignment of the general rule: a value of its width once trimmed as it is,
+            // neither trimmed nor upper-cased; any other trimmed, upper-cased and filled.
+            if (fillsWidth(storedValue)) {
+                text::copyShort(to, storedValue.data(), storedValue.size());
+                return storedValue.size();
+            }
+            const std::string_view measured = text::trim(storedValue);
+            return fillToWidth(to, measured.data(), measured.size());
         }
-        if (static_cast<std::int64_t>(measured.size()) == width_) {
-            text::copyShort(to, stored.data(), stored.size()); // as it is: neither trimmed nor upper-cased
-            return stored.size();
-        }
-        if (static_cast<std::int64_t>(measured.size()) > width_) {
-            return NotQuick; // does not fit
-        }
-        // Trimmed, in upper case, filled with blanks.
-        fill(to, ' ');
-        for (std::size_t i = 0; i < measured.size(); ++i) {
-            to[i] = text::upperChar(measured[i]);
-        }
-        return blankWidth_;
+        return writeConverted(storedValue, paired, to);
     }
 
 private:
+    // Of the width once trimmed; most are of the width with no blank at either end.
+    bool fillsWidth(std::string_view value) const noexcept
+    {
+        if (static_cast<std::int64_t>(value.size()) == width_ && value.front() != ' ' && value.back() != ' ') {
+            return true;
+        }
+        return static_cast<std::int64_t>(text::trim(value).size()) == width_;
+    }
     // The width in copies of c (16 at least, whatever the width).
     std::size_t fill(char* to, char c) const noexcept
     {
@@ -92,11 +100,26 @@ private:
         }
         return blankWidth_;
     }
-    void appendDate(std::string_view stored, std::string& out) const;
-    void align(std::size_t begin, std::string& out) const;
-    // The text from begin on becomes its part [from, from + size) in upper case, filled with
-    // blanks to the width.
-    void fillToWidth(std::size_t begin, std::size_t from, std::size_t size, std::string& out) const;
+    [[noreturn]] static void doesNotFit();
+    // The rules from the check-list option on, for a value that is neither blank nor "-".
+    std::size_t writeConverted(std::string_view stored, const PairedData& paired, char* to) const;
+    std::size_t writeDate(std::string_view stored, char* to) const;
+    // The converted text at text, of size characters, aligned in place; its new length.
+    std::size_t align(char* text, std::size_t size) const;
+    // The size characters at from, in upper case at text, filled with blanks to the width; throws
+    // when they do not fit.
+    std::size_t fillToWidth(char* text, const char* from, std::size_t size) const
+    {
+        if (static_cast<std::int64_t>(width_) - static_cast<std::int64_t>(size) < 0) {
+            doesNotFit();
+        }
+        std::memmove(text, from, size);
+        for (std::size_t i = 0; i < size; ++i) {
+            text[i] = text::upperChar(text[i]);
+        }
+        std::memset(text + size, ' ', blankWidth_ - size);
+        return blankWidth_;
+    }
 
     std::int32_t width_;
     std::size_t blankWidth_;   // the width, 0 for a negative one
@@ -142,24 +165,44 @@ public:
     template <class RowText>
     void write(RowText&& text, std::string& record, const WidthNotice& notice)
     {
-        written_ = 0;
+        // The end of what is written and of the buffer, in locals that no character written can
+        // change; the buffer's count of what it holds follows out where it is needed.
+        char* out = buffer_.data();
+        char* end = out + buffer_.size();
         try {
-            for (std::int32_t position = 1; position <= count_; ++position) {
-                const PlannedField& field = planned(position);
+            const auto planned = static_cast<std::int32_t>(fields_.size());
+            for (std::int32_t position = 1; position <= planned; ++position) {
+                const PlannedField& field = fields_[static_cast<std::size_t>(position - 1)];
                 auto&& value = text(field.column, position);
                 const std::string_view stored(value);
-                const std::size_t size = field.format.writeQuick(stored, room(std::max(field.width, stored.size())));
-                if (size == field.width) {
-                    keep(field, size);
-                } else {
-                    writeSlowly(field, stored, size, record, notice);
+                if (field.format.room(stored) > static_cast<std::size_t>(end - out)) {
+                    out = grow(out, field.format.room(stored));
+                    end = buffer_.data() + buffer_.size();
                 }
+                const std::size_t size = field.format.write(stored, paired_, out);
+                if (size != field.width) {
+                    tell(field, out, size, record, notice);
+                    out = buffer_.data();
+                    end = out + buffer_.size();
+                    continue;
+                }
+                // A field's data keeps its width from one record to the next: copied in place.
+                std::string& data = *field.data;
+                if (data.size() == size) {
+                    text::copyShort(data.data(), out, size);
+                } else {
+                    data.assign(out, size);
+                }
+                out += size;
+            }
+            if (planned < count_) {
+                failAt(planned + 1);
             }
         } catch (...) {
-            takeWritten(record);
+            takeWritten(out, record);
             throw;
         }
-        takeWritten(record);
+        takeWritten(out, record);
     }
 
 private:
@@ -171,41 +214,16 @@ private:
         std::size_t width; // the item's length as the notice compares it
     };
 
-    const PlannedField& planned(std::int32_t position) const
-    {
-        if (position > static_cast<std::int32_t>(fields_.size())) {
-            failAt(position);
-        }
-        return fields_[static_cast<std::size_t>(position - 1)];
-    }
     // The layout's own failure for the item at the position, which the writer could not plan.
     [[noreturn]] void failAt(std::int32_t position) const;
-    // Room for size characters and 16 more after the ones written.
-    char* room(std::size_t size)
-    {
-        if (written_ + size + 16 > buffer_.size()) {
-            grow(size);
-        }
-        return buffer_.data() + written_;
-    }
-    void grow(std::size_t size);
-    // The field's text of its own width, written quickly, is kept in the item's data.
-    void keep(const PlannedField& field, std::size_t size)
-    {
-        const char* fieldText = buffer_.data() + written_;
-        written_ += size;
-        // A field's data keeps its width from one record to the next: copied in place.
-        std::string& data = *field.data;
-        if (data.size() == size) {
-            text::copyShort(data.data(), fieldText, size);
-        } else {
-            data.assign(fieldText, size);
-        }
-    }
-    // A field that is not written quickly (quick NotQuick), or whose text is not of its width.
-    void writeSlowly(const PlannedField& field, std::string_view stored, std::size_t quick, std::string& record,
-                     const WidthNotice& notice);
-    void takeWritten(std::string& record);
+    // Room for size characters after out; out's place in the buffer grown.
+    char* grow(const char* out, std::size_t size);
+    // A field whose text (size characters at text) is not of its width: told, with the record
+    // holding it and every field before it.
+    void tell(const PlannedField& field, const char* text, std::size_t size, std::string& record,
+              const WidthNotice& notice);
+    // What the buffer holds up to out, appended to the record.
+    void takeWritten(const char* out, std::string& record);
 
     LayoutView& layout_;
     std::vector<PlannedField> fields_; // up to the first item that is no layout item
@@ -214,8 +232,6 @@ private:
     // The fields written since the record last took them, in storage of the writer's own, where
     // the short texts of most fields are put without a call.
     std::vector<char> buffer_;
-    std::size_t written_ = 0;
-    std::string converted_; // the text of a field that is not written quickly
 };
 
 // The text of one column of the row being written ("" for an empty one); throws when the row has no

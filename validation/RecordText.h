@@ -68,12 +68,14 @@ inline bool isBlankText(std::string_view s) noexcept
         std::memcpy(&tail, p + n - 4, 4);
         return head == 0x20202020U && tail == 0x20202020U;
     }
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!isBlank(p[i])) {
-            return false;
-        }
+    if (n >= 2) {
+        std::uint16_t head;
+        std::uint16_t tail;
+        std::memcpy(&head, p, 2);
+        std::memcpy(&tail, p + n - 2, 2);
+        return head == 0x2020U && tail == 0x2020U;
     }
-    return true;
+    return n == 0 || isBlank(p[0]);
 }
 
 // Whether a byte of the text is a lower-case ASCII letter; eight at a time (a byte above 96 and
@@ -106,7 +108,9 @@ inline bool hasLowerCase(std::string_view s) noexcept
 // Copies n characters; short ones by overlapping moves of a fixed size, which need no call.
 inline void copyShort(char* to, const char* from, std::size_t n) noexcept
 {
-    if (n >= 8) {
+    if (n == 1) {
+        *to = *from;
+    } else if (n >= 8) {
         if (n > 16) {
             std::memcpy(to, from, n);
             return;
@@ -119,8 +123,6 @@ inline void copyShort(char* to, const char* from, std::size_t n) noexcept
     } else if (n >= 2) {
         std::memcpy(to, from, 2);
         std::memcpy(to + n - 2, from + n - 2, 2);
-    } else if (n == 1) {
-        *to = *from;
     }
 }
 
