@@ -150,10 +150,14 @@ public:
     void run(const DateRule& rule)
     {
         switch (rule.kind) {
-        case Kind::Order:
-            compareDateOrder(labelOf(rule.first), labelOf(rule.second), valueOf(rule.first), valueOf(rule.second),
-                             context_.errors, rule.op);
+        case Kind::Order: {
+            const DateValue& first = valueOf(rule.first);
+            const DateValue& second = valueOf(rule.second);
+            if (!first.blank && !second.blank) { // a blank date is never compared
+                compareDateOrder(labelOf(rule.first), labelOf(rule.second), first, second, context_.errors, rule.op);
+            }
             break;
+        }
         case Kind::BirthYearLimit:
             if (!birthDate_.empty() && yearOf(birthDate_) < today().year() - 140) {
                 rules::addItemError(context_, items_.itemOf(itemOf(Birth)),
@@ -191,7 +195,7 @@ private:
 
     // The value a date passes, read on its first use: the working birth date, today, or the
     // item's trimmed data.
-    const DateValue& valueOf(Dated date)
+    [[gnu::always_inline]] const DateValue& valueOf(Dated date)
     {
         if (date == Today) {
             return today().value();

@@ -339,10 +339,10 @@ void checkFields(LayoutView& layout, const RecordFields& fields, pa::Collection&
     if (recordTypeOf(layout, fields) == "X2") {
         return;
     }
-    for (std::int32_t p = 1; p <= last; ++p) {
-        if (p == plan.unusable) {
-            layout.at(p); // fails here, as the item itself would
-        }
+    const std::size_t flag = IgnoreExtraData ? 1 : 0;
+    // A position that holds no layout item fails where the pass reaches it.
+    const std::int32_t checked = plan.unusable != 0 && plan.unusable <= last ? plan.unusable - 1 : last;
+    for (std::int32_t p = 1; p <= checked; ++p) {
         const LayoutPlan::Field& field = plan.fields[static_cast<std::size_t>(p - 1)];
         const clsTARVOVar& item = *field.item;
         const std::size_t width = field.width;
@@ -354,7 +354,7 @@ void checkFields(LayoutView& layout, const RecordFields& fields, pa::Collection&
             if (field.oneCharacter) {
                 // Its verdict depends on its character alone: a character it passes once, it passes.
                 const auto c = static_cast<unsigned char>(value.front());
-                std::bitset<256>& passes = field.passes[IgnoreExtraData ? 1 : 0];
+                std::bitset<256>& passes = field.passes[flag];
                 if (!passes.test(c)) {
                     FieldFindings found{errors};
                     checkValue(found, p, item, value, width, traits, mark, IgnoreExtraData);
@@ -371,9 +371,8 @@ void checkFields(LayoutView& layout, const RecordFields& fields, pa::Collection&
                 continue;
             }
             if (!traits.checklist) {
-                const int flag = IgnoreExtraData ? 1 : 0;
-                std::string& passed = field.passedLast[static_cast<std::size_t>(flag)];
-                bool& passedAny = field.passedAny[static_cast<std::size_t>(flag)];
+                std::string& passed = field.passedLast[flag];
+                bool& passedAny = field.passedAny[flag];
                 if (passedAny && value == passed) {
                     continue;
                 }
@@ -414,6 +413,9 @@ void checkFields(LayoutView& layout, const RecordFields& fields, pa::Collection&
             AddError(p, withValue(NoChecklistValueMessage, value), "ERROR", errors, item.location, item.form_desc);
         }
         collected.clear();
+    }
+    if (checked < last) {
+        layout.at(plan.unusable);
     }
 }
 

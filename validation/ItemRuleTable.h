@@ -32,8 +32,9 @@ public:
     clsTARVOVar& item(std::string_view location);
     clsTARVOVar& itemOf(RuleItem named);
 
-    // The item's data as split from the record.
-    std::string_view untrimmed(RuleItem named)
+    // The item's data as split from the record. (The conditions are many small functions that
+    // read items: the reads go inline into them.)
+    [[gnu::always_inline]] std::string_view untrimmed(RuleItem named)
     {
         const std::int32_t position = positions_[named.index()];
         if (position == 0) {
@@ -42,8 +43,8 @@ public:
         return fields_ != nullptr ? fields_->text(position) : std::string_view(layout_.at(position).data);
     }
     // The data without leading and trailing blanks.
-    std::string_view value(RuleItem named) { return text::trim(untrimmed(named)); }
-    bool blank(RuleItem named) { return text::isBlankText(untrimmed(named)); }
+    [[gnu::always_inline]] std::string_view value(RuleItem named) { return text::trim(untrimmed(named)); }
+    [[gnu::always_inline]] bool blank(RuleItem named) { return text::isBlankText(untrimmed(named)); }
     // The value is exactly the text, case and all.
     bool is(RuleItem named, std::string_view code) { return value(named) == code; }
     // The value is one of the codes.
