@@ -52,9 +52,10 @@ bool raceGroupIsPartial(RuleItems& x)
     return filled && blankAmong;
 }
 
+// The item's own blank is looked at first: the group is read only for a blank item.
 bool raceItemMissing(RuleItems& x, RuleItem item)
 {
-    return raceGroupIsPartial(x) && x.untrimmedIs(item, " ");
+    return x.untrimmedIs(item, " ") && raceGroupIsPartial(x);
 }
 
 // An impairment group code: "00", a digit 0 or 1, a digit, then either nothing or "." and up
