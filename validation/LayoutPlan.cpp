@@ -29,12 +29,11 @@ LayoutPlan::LayoutPlan(LayoutView& layout)
         negativeWidth = negativeWidth || item->length < 0;
         Field& field = fields.emplace_back();
         field.item = item;
-        field.start = column;
         field.width = width;
-        field.extraData = isExtraDataField(item->fieldname);
         field.traits = traitsOf(*item);
         field.oneCharacter = item->length == 1 && !field.traits.checklist;
-        spans.push_back({static_cast<std::uint32_t>(column), static_cast<std::uint32_t>(width), field.extraData});
+        spans.push_back({static_cast<std::uint32_t>(column), static_cast<std::uint32_t>(width),
+                         isExtraDataField(item->fieldname)});
         column += width;
         repeated = !positionOf.emplace(item, position).second || repeated;
     }

@@ -22,9 +22,7 @@ class LayoutView;
 struct LayoutPlan {
     struct Field {
         clsTARVOVar* item = nullptr;
-        std::size_t start = 0;   // where the split takes the field from, counting from 0
-        std::size_t width = 0;   // its length; 0 for a negative one
-        bool extraData = false;  // emptied by a split that ignores extra data
+        std::size_t width = 0; // its length; 0 for a negative one
         FieldTraits traits;
         // Without a skip mark, the field checks of a field that is no check-list option depend
         // on its text alone: what passed them without a finding passes again. Remembered by
@@ -36,11 +34,12 @@ struct LayoutPlan {
         mutable std::array<bool, 2> passedAny{};
     };
 
-    // Where the split takes each field from, apart from the rest for a quick pass over them.
+    // Where the split takes each field from (counting from 0), apart from the rest for a quick
+    // pass over them.
     struct Span {
         std::uint32_t start = 0;
         std::uint32_t width = 0;
-        bool extraData = false;
+        bool extraData = false; // emptied by a split that ignores extra data
     };
 
     explicit LayoutPlan(LayoutView& layout);

@@ -225,14 +225,6 @@ void RecordWriter::takeWritten(const char* out, std::string& record)
     record.append(buffer_.data(), static_cast<std::size_t>(out - buffer_.data()));
 }
 
-void RecordWriter::tell(const PlannedField& field, const char* text, std::size_t size, std::string& record,
-                        const WidthNotice& notice)
-{
-    takeWritten(text + size, record);
-    notice(*field.item);
-    field.data->assign(record, record.size() - size);
-}
-
 void writeRecordFields(LayoutView& layout, const ColumnReader& row, std::string& record, const WidthNotice& notice)
 {
     RecordWriter writer(layout, [](const std::string&) { return 0; });

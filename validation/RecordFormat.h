@@ -46,11 +46,10 @@ public:
     // it was. paired is asked only for a "00" of an item that has a pair.
     void append(std::string_view storedValue, const PairedData& paired, std::string& out) const;
 
-    // The room write needs for a stored value: 16 characters more than the widest text it may
-    // write there.
+    // The room write needs for a stored value: the widest text it may put there (the width, the
+    // value and one character more, or a date and time of 14 characters) and 16 characters more.
     std::size_t room(std::string_view storedValue) const noexcept
     {
-        // A date or date and time is at most 14 characters, a value gains at most one.
         const std::size_t widest = blankWidth_ > storedValue.size() ? blankWidth_ : storedValue.size() + 1;
         return widest + 32;
     }
@@ -181,9 +180,12 @@ public:
                 }
                 const std::size_t size = field.format.write(stored, paired_, out);
                 if (size != field.width) {
-                    tell(field, out, size, record, notice);
+                    // Told with the record holding every field up to this one.
+                    takeWritten(out + size, record);
                     out = buffer_.data();
                     end = out + buffer_.size();
+                    notice(*field.item);
+                    field.data->assign(record, record.size() - size);
                     continue;
                 }
                 // A field's data keeps its width from one record to the next: copied in place.
@@ -218,10 +220,6 @@ private:
     [[noreturn]] void failAt(std::int32_t position) const;
     // Room for size characters after out; out's place in the buffer grown.
     char* grow(const char* out, std::size_t size);
-    // A field whose text (size characters at text) is not of its width: told, with the record
-    // holding it and every field before it.
-    void tell(const PlannedField& field, const char* text, std::size_t size, std::string& record,
-              const WidthNotice& notice);
     // What the buffer holds up to out, appended to the record.
     void takeWritten(const char* out, std::string& record);
 
