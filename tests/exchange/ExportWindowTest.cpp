@@ -238,8 +238,9 @@ TEST_F(ExportWindowTest, TheListPrintsOntoThePrinterAndTheBoxesKeepTheirRules)
     EXPECT_EQ(description.text(), QStringLiteral("FEB TEST"));
     auto& file = control<QLineEdit>(window, "txtExportFile");
     file.clear();
-    QTest::keyClicks(&file, QStringLiteral("/tmp/Lower.txt"));
-    EXPECT_EQ(file.text(), QStringLiteral("/tmp/Lower.txt"));
+    const QString typedName = QString::fromStdString(folder() + "Lower.txt");
+    QTest::keyClicks(&file, typedName);
+    EXPECT_EQ(file.text(), typedName);
 }
 
 TEST_F(ExportWindowTest, OnlyASystemsAdministratorOpensTheWindowOrExports)
