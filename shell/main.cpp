@@ -3,6 +3,7 @@
 
 #include "dataentry/basSaveCase.h"
 #include "dataentry/korla_dataentry.h"
+#include "exchange/TARVOExport.h"
 #include "lookup/TARVOLookup.h"
 #include "management/cases.h"
 
@@ -17,8 +18,10 @@ int main(int argc, char* argv[])
     // The program's own lookup class, which its assessment hooks and windows create by identity.
     lookup::registerLookupClasses(*shell::shellState().Classes);
     shell::shellState().LeaveDataEntry = [] { dataentry::leaveCaseMarkedInUse(); };
-    // The main window is assessment management's.
-    management::registerMainWindow(shell::shellState());
+    // The main window is assessment management's; its Export command opens the export window.
+    management::ExchangeWindows exchangeWindows;
+    exchangeWindows.showExport = [] { exchange::ShowExportWindow(QApplication::activeWindow()); };
+    management::registerMainWindow(shell::shellState(), std::move(exchangeWindows));
     const auto termination = shell::handleTerminationSignals();
     shell::Main();
     const int status = shell::runProgram();
