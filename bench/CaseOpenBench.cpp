@@ -11,7 +11,7 @@
 
 #include "equations/KORLAequat.h"
 
-#include "data/tool/DataBuild.h"
+#include "BenchInstallation.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,16 +40,9 @@ const char* const caseKey = "000001-00001";
 
 struct OpenKeshCase {
     OpenKeshCase()
-        : folder(fs::temp_directory_path() / ("quillet-bench-case-" + std::to_string(::getpid())))
+        : folder(benchsupport::makeInstallation("case"))
     {
-        fs::remove_all(folder);
-        fs::create_directories(folder / "windows");
-        ::setenv("QUILLET_WINDIR", (folder / "windows").c_str(), 1);
-        const databuild::Module module = databuild::loadModule(QUILLET_DATA_SOURCE);
-        databuild::buildApplicationFiles(module, folder);
-        databuild::createDataStore(module, folder, {"BENCH", "Bench1"});
-        std::ifstream in(folder / "dictionary.xml", std::ios::binary);
-        const std::string definition{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::string definition = benchsupport::moduleDefinition(folder);
 
         auto& s = dataentry::dataEntryState();
         const std::string app = folder.string() + "/";

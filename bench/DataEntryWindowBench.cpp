@@ -8,7 +8,7 @@
 
 #include "dictionary/KORLATransact.h"
 
-#include "data/tool/DataBuild.h"
+#include "BenchInstallation.h"
 
 #include "platform/outside/VelVariableSelect.h"
 #include "platform/ui/Responder.h"
@@ -53,16 +53,9 @@ std::map<std::string, std::string> answeredItems()
 
 struct KeshWindow {
     KeshWindow()
-        : folder(fs::temp_directory_path() / ("quillet-bench-window-" + std::to_string(::getpid())))
+        : folder(benchsupport::makeInstallation("window"))
     {
-        fs::remove_all(folder);
-        fs::create_directories(folder / "windows");
-        ::setenv("QUILLET_WINDIR", (folder / "windows").c_str(), 1);
-        const databuild::Module module = databuild::loadModule(QUILLET_DATA_SOURCE);
-        databuild::buildApplicationFiles(module, folder);
-        databuild::createDataStore(module, folder, {"BENCH", "Bench1"});
-        std::ifstream in(folder / "dictionary.xml", std::ios::binary);
-        const std::string definition{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::string definition = benchsupport::moduleDefinition(folder);
 
         auto& s = dataentry::dataEntryState();
         app = folder.string() + "/";

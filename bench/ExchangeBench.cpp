@@ -3,7 +3,7 @@
 
 #include "exchange/TARVOimportexport.h"
 
-#include "data/tool/DataBuild.h"
+#include "BenchInstallation.h"
 #include "validation/RecordLayout.h"
 #include "validation/clsTARVOVar.h"
 
@@ -27,14 +27,8 @@ namespace fs = std::filesystem;
 using platform::automation::Collection;
 
 struct AssessmentStore {
-    AssessmentStore() : folder(fs::temp_directory_path() / ("quillet-bench-exchange-" + std::to_string(::getpid())))
+    AssessmentStore() : folder(benchsupport::makeInstallation("exchange"))
     {
-        fs::remove_all(folder);
-        fs::create_directories(folder / "windows");
-        ::setenv("QUILLET_WINDIR", (folder / "windows").c_str(), 1);
-        const databuild::Module module = databuild::loadModule(QUILLET_DATA_SOURCE);
-        databuild::buildApplicationFiles(module, folder);
-        databuild::createDataStore(module, folder, {"BENCH", "Bench1"});
         const std::string path = folder.string() + "/";
         layout = std::make_shared<Collection>();
         validation::LoadRecordLayout(*layout, path + "KESHDICT.MDB", "");

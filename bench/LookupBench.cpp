@@ -15,7 +15,7 @@
 #include "shell/clsSession.h"
 #include "shell/tracking.h"
 
-#include "data/tool/DataBuild.h"
+#include "BenchInstallation.h"
 
 #include "platform/dao/dao.h"
 #include "platform/ui/Grid.h"
@@ -55,14 +55,8 @@ std::string lastNameOf(int n)
 }
 
 struct PatientStore {
-    PatientStore() : folder(fs::temp_directory_path() / ("quillet-bench-lookup-" + std::to_string(::getpid())))
+    PatientStore() : folder(benchsupport::makeInstallation("lookup"))
     {
-        fs::remove_all(folder);
-        fs::create_directories(folder / "windows");
-        ::setenv("QUILLET_WINDIR", (folder / "windows").c_str(), 1);
-        const databuild::Module module = databuild::loadModule(QUILLET_DATA_SOURCE);
-        databuild::buildApplicationFiles(module, folder);
-        databuild::createDataStore(module, folder, {"BENCH", "Bench1"});
         const std::string path = folder.string() + "/";
 
         dao::Database store = dao::OpenDatabase(path + "KESH.MDB");

@@ -12,7 +12,7 @@
 #include "shell/ShellState.h"
 #include "shell/tracking.h"
 
-#include "data/tool/DataBuild.h"
+#include "BenchInstallation.h"
 
 #include "platform/dao/dao.h"
 #include "platform/ui/Grid.h"
@@ -57,14 +57,8 @@ std::string keyOf(int patient, int number)
 
 struct AssessmentStore {
     AssessmentStore()
-        : folder(fs::temp_directory_path() / ("quillet-bench-management-" + std::to_string(::getpid())))
+        : folder(benchsupport::makeInstallation("management"))
     {
-        fs::remove_all(folder);
-        fs::create_directories(folder / "windows");
-        ::setenv("QUILLET_WINDIR", (folder / "windows").c_str(), 1);
-        const databuild::Module module = databuild::loadModule(QUILLET_DATA_SOURCE);
-        databuild::buildApplicationFiles(module, folder);
-        databuild::createDataStore(module, folder, {"BENCH", "Bench1"});
         const std::string path = folder.string() + "/";
 
         dao::Database store = dao::OpenDatabase(path + "KESH.MDB");

@@ -5,7 +5,7 @@
 #include "dictionary/KorlaModuleObject.h"
 #include "dictionary/desgeneral.h"
 
-#include "data/tool/DataBuild.h"
+#include "BenchInstallation.h"
 
 #include "platform/dao/dao.h"
 
@@ -33,15 +33,9 @@ public:
 
 struct KeshFiles {
     KeshFiles()
-        : folder(fs::temp_directory_path() / ("quillet-bench-module-" + std::to_string(::getpid())))
+        : folder(benchsupport::makeInstallation("module"))
     {
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        const databuild::Module module = databuild::loadModule(QUILLET_DATA_SOURCE);
-        databuild::buildApplicationFiles(module, folder);
-        databuild::createDataStore(module, folder, {"BENCH", "Bench1"});
-        std::ifstream in(folder / "dictionary.xml", std::ios::binary);
-        definition.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        definition = benchsupport::moduleDefinition(folder);
     }
     ~KeshFiles() { fs::remove_all(folder); }
 
