@@ -5,6 +5,7 @@
 
 #include "dictionary/KORLATransact.h"
 #include "dictionary/KorlaModuleObject.h"
+#include "tests/support/LockClocks.h"
 
 #include "platform/clock/Clock.h"
 #include "platform/ui/Responder.h"
@@ -38,31 +39,6 @@ std::string caseKey(int n)
     return key;
 }
 
-// The lock rule's pauses, shortened to a yield: the other process gets the processor instead of
-// this one waiting seconds. Time moves on a microsecond per pause, so the rule keeps retrying
-// silently far longer than the other process needs.
-class YieldingClock final : public platform::clock::Clock {
-public:
-    YieldingClock() : previous_(platform::clock::detail::install(this)) {}
-    ~YieldingClock() override { platform::clock::detail::install(previous_); }
-    YieldingClock(const YieldingClock&) = delete;
-    YieldingClock& operator=(const YieldingClock&) = delete;
-
-    QDateTime now() override { return QDateTime(QDate(2024, 5, 2), QTime(8, 0)); }
-    double elapsedSeconds() override { return elapsed_; }
-    void pause(std::chrono::milliseconds) override
-    {
-        elapsed_ += 1e-6;
-        std::this_thread::yield();
-    }
-    void randomize() override {}
-    double rnd() override { return 0.0; }
-
-private:
-    double elapsed_ = 0;
-    platform::clock::Clock* previous_;
-};
-
 } // namespace
 
 // Run only as the child of the test below: loads the module, waits for the word, then creates
@@ -82,7 +58,7 @@ TEST(CaseCreationChild, CreatesTheCasesItIsGiven)
     std::string word;
     std::getline(std::cin, word);
 
-    YieldingClock clock;
+    testsupport::YieldingClock clock;
     platform::ui::Responder noQuestions;
     KORLATransact transact;
     for (int n = 1; n <= caseCount; ++n) {

@@ -4,6 +4,7 @@
 #include "RecordCodecFixture.h"
 
 #include "support/ChildWorkstation.h"
+#include "support/LockClocks.h"
 
 #include "platform/clock/Clock.h"
 #include "platform/ui/Responder.h"
@@ -53,43 +54,6 @@ public:
     }
 };
 
-// The lock rule's pauses on injected time, five seconds each. The first pause past 30 seconds
-// tells the other workstation to let go (when asked to) and waits until it has.
-class PausesOfFiveSeconds final : public platform::clock::Clock {
-public:
-    PausesOfFiveSeconds(Workstation& holder, bool letGo)
-        : holder_(holder), letGo_(letGo), previous_(platform::clock::detail::install(this))
-    {
-    }
-    ~PausesOfFiveSeconds() override { platform::clock::detail::install(previous_); }
-    PausesOfFiveSeconds(const PausesOfFiveSeconds&) = delete;
-    PausesOfFiveSeconds& operator=(const PausesOfFiveSeconds&) = delete;
-
-    QDateTime now() override { return QDateTime(QDate(2024, 5, 2), QTime(8, 0)); }
-    double elapsedSeconds() override { return elapsed_; }
-    void pause(std::chrono::milliseconds duration) override
-    {
-        boxesBeforePause.push_back(shownBoxes());
-        elapsed_ += std::chrono::duration<double>(duration).count();
-        if (letGo_ && !released && elapsed_ > 30) {
-            holder_.tell("let go");
-            released = holder_.waitFor("RELEASED");
-        }
-    }
-    void randomize() override {}
-    double rnd() override { return 0.99; }
-
-    std::function<std::size_t()> shownBoxes;
-    std::vector<std::size_t> boxesBeforePause;
-    bool released = false;
-
-private:
-    Workstation& holder_;
-    bool letGo_;
-    double elapsed_ = 0;
-    platform::clock::Clock* previous_;
-};
-
 class RecordCodecLock : public RecordCodecStore {
 protected:
     void SetUp() override
@@ -106,7 +70,7 @@ TEST_F(RecordCodecLock, TheWriterRetriesSilentlyForThirtySecondsThenAsksAndSaves
 {
     Workstation holder(storeFolder());
     ASSERT_TRUE(holder.waitFor("HOLDING"));
-    PausesOfFiveSeconds pauses(holder, true);
+    testsupport::LetGoAfterThirtySeconds pauses(holder, true);
     pauses.shownBoxes = [this] { return boxes.shown().size(); };
     boxes.answer(platform::ui::Answer::Yes);
 
@@ -128,7 +92,7 @@ TEST_F(RecordCodecLock, NoToTheQuestionLeavesTheRowUnsaved)
     Workstation holder(storeFolder());
     ASSERT_TRUE(holder.waitFor("HOLDING"));
     {
-        PausesOfFiveSeconds pauses(holder, false);
+        testsupport::LetGoAfterThirtySeconds pauses(holder, false);
         pauses.shownBoxes = [this] { return boxes.shown().size(); };
         boxes.answer(platform::ui::Answer::No);
 

@@ -3,7 +3,7 @@
 // Test clocks for workstations that meet each other's write lock: the lock rule's pauses run on
 // injected time, never on the real clock.
 
-#include "support/ChildWorkstation.h"
+#include "tests/support/ChildWorkstation.h"
 
 #include "platform/clock/Clock.h"
 
@@ -45,11 +45,11 @@ private:
 
 // The lock rule's pauses on injected time, five seconds each; the first pause that passes 30
 // seconds tells the workstation holding the lock to let go ("let go") and waits until it says
-// "RELEASED".
+// "RELEASED". Without letGo the pauses only count, and the holder keeps the lock.
 class LetGoAfterThirtySeconds final : public platform::clock::Clock {
 public:
-    explicit LetGoAfterThirtySeconds(ChildWorkstation& holder)
-        : holder_(holder), previous_(platform::clock::detail::install(this))
+    explicit LetGoAfterThirtySeconds(ChildWorkstation& holder, bool letGo = true)
+        : holder_(holder), letGo_(letGo), previous_(platform::clock::detail::install(this))
     {
     }
     ~LetGoAfterThirtySeconds() override { platform::clock::detail::install(previous_); }
@@ -62,7 +62,7 @@ public:
     {
         boxesBeforePause.push_back(shownBoxes ? shownBoxes() : 0);
         elapsed_ += std::chrono::duration<double>(duration).count();
-        if (!released && elapsed_ > 30) {
+        if (letGo_ && !released && elapsed_ > 30) {
             holder_.tell("let go");
             released = holder_.waitFor("RELEASED");
         }
@@ -77,6 +77,7 @@ public:
 
 private:
     ChildWorkstation& holder_;
+    bool letGo_;
     double elapsed_ = 0;
     platform::clock::Clock* previous_;
 };
