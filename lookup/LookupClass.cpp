@@ -7,6 +7,7 @@
 #include "lookup/ICD9.h"
 #include "lookup/LookupContext.h"
 #include "lookup/PatientInfo.h"
+#include "lookup/StoreAccess.h"
 #include "lookup/TARVOfacility.h"
 #include "lookup/TARVOpatient.h"
 #include "lookup/clsFacility.h"
@@ -77,13 +78,6 @@ std::shared_ptr<Record> recordArgument(const TARVOLookup::ObjectRef& object)
     return record;
 }
 
-// The qid and reabstra of the assessment row on which the recordset stands.
-std::string rowText(dao::Recordset& row, const char* column)
-{
-    const dao::Variant value = row.Fields(column).Value();
-    return value.isNull() ? std::string() : value.toString();
-}
-
 class LookupClass final : public TARVOLookup {
 public:
     std::string ViewText(std::string& cText, std::string& ctitle, std::int16_t& nMode, std::string& apppath) override
@@ -109,9 +103,12 @@ public:
         lookupContext().WhoIAm = iwhoiam;
         bool written = false;
         passingOver([&] {
+            // The row the caller stands on is the assessment to write.
+            const std::string qid = store::textOf(ccptabl.Fields("qid").Value());
+            const std::string reabstra = store::textOf(ccptabl.Fields("reabstra").Value());
             written = CopyFacilityToAssessment(ccptabl, gdbclinicaldata, MySessionTrackingEnabled, CurrentFacilityID,
                                                gdbdiction, TrackedObjects, gdbtrack, lookupContext().WhoIAm,
-                                               TypeOfAssessment, rowText(ccptabl, "qid"), rowText(ccptabl, "reabstra"));
+                                               TypeOfAssessment, qid, reabstra);
         });
         return written;
     }
@@ -133,7 +130,7 @@ public:
         passingOver([&] {
             written = CopyPatientToAssessment(ccptabl, gdbclinicaldata, currentcase, MySessionTrackingEnabled,
                                               gdbdiction, TrackedObjects, gdbtrack, lookupContext().WhoIAm,
-                                              TypeOfAssessment, rowText(ccptabl, "reabstra"));
+                                              TypeOfAssessment, store::textOf(ccptabl.Fields("reabstra").Value()));
         });
         return written;
     }
