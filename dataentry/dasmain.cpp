@@ -165,7 +165,7 @@ void dasmain::buildControls()
     tabScreens_ = new ui::TabStrip(picScreens_);
     tabScreens_->setObjectName("tabScreens");
     // Narrow tabs, so that a screen set's tabs fit a window of 800 pixels.
-    tabScreens_->setStyleSheet("QTabBar::tab { padding: 3px 6px; border: 1px solid palette(dark); border-bottom: none;"
+    tabScreens_->setStyleSheet("QTabBar::tab { padding: 3px 4px; border: 1px solid palette(dark); border-bottom: none;"
                                " margin-right: 1px; background: palette(button); }"
                                " QTabBar::tab:selected { background: palette(base); }"
                                " QTabBar::tab:!selected { margin-top: 3px; }");
