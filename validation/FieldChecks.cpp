@@ -364,13 +364,13 @@ void checkFields(LayoutView& layout, const RecordFields& fields, pa::Collection&
             }
             if (text::isBlankText(value)) {
                 // Empty, and no part of a check list.
-                if (!traits.emptyAllowed) {
+                if (!field.emptyAllowed) {
                     FieldFindings found{errors};
                     addFieldFinding(found, p, item, RequiredMessage);
                 }
                 continue;
             }
-            if (!traits.checklist) {
+            if (!field.checklist) {
                 std::string& passed = field.passedLast[flag];
                 bool& passedAny = field.passedAny[flag];
                 if (passedAny && value == passed) {

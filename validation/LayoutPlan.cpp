@@ -32,6 +32,8 @@ LayoutPlan::LayoutPlan(LayoutView& layout)
         field.width = width;
         field.traits = traitsOf(*item);
         field.oneCharacter = item->length == 1 && !field.traits.checklist;
+        field.emptyAllowed = field.traits.emptyAllowed;
+        field.checklist = field.traits.checklist;
         spans.push_back({static_cast<std::uint32_t>(column), static_cast<std::uint32_t>(width),
                          isExtraDataField(item->fieldname)});
         column += width;

@@ -20,18 +20,21 @@ class LayoutView;
 // found under, and whether a split may hand the checks views of the record. Items are counted
 // by position (1..count); a position's entry is fields[position - 1].
 struct LayoutPlan {
+    // The members the field checks read of every field come first, near each other.
     struct Field {
         clsTARVOVar* item = nullptr;
         std::size_t width = 0; // its length; 0 for a negative one
-        FieldTraits traits;
         // Without a skip mark, the field checks of a field that is no check-list option depend
         // on its text alone: what passed them without a finding passes again. Remembered by
         // IgnoreExtraData: for a field one character wide every character that passed, for a
         // wider one the text that passed last.
         bool oneCharacter = false;
+        bool emptyAllowed = false; // of the traits
+        bool checklist = false;    // of the traits
+        mutable std::array<bool, 2> passedAny{};
         mutable std::array<std::bitset<256>, 2> passes{};
         mutable std::array<std::string, 2> passedLast;
-        mutable std::array<bool, 2> passedAny{};
+        FieldTraits traits;
     };
 
     // Where the split takes each field from (counting from 0), apart from the rest for a quick

@@ -204,7 +204,7 @@ RecordWriter::RecordWriter(LayoutView& layout, const ColumnOf& columnOf)
                            static_cast<std::size_t>(item->length)});
         recordWidth += static_cast<std::size_t>(std::max(item->length, 0));
     }
-    buffer_.resize(recordWidth + 64); // a whole record
+    buffer_.resize(recordWidth + 64); // a whole record and 64 characters more, which write counts on
 }
 
 void RecordWriter::failAt(std::int32_t position) const

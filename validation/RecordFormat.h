@@ -174,7 +174,11 @@ public:
                 const PlannedField& field = fields_[static_cast<std::size_t>(position - 1)];
                 auto&& value = text(field.column, position);
                 const std::string_view stored(value);
-                if (field.format.room(stored) > static_cast<std::size_t>(end - out)) {
+                // The buffer holds exactly the widths of the fields since the record last took
+                // them, with room for the rest of the record and 64 characters more: only a value
+                // far wider than its field can need more.
+                if (stored.size() > field.width + 31 &&
+                    field.format.room(stored) > static_cast<std::size_t>(end - out)) {
                     out = grow(out, field.format.room(stored));
                     end = buffer_.data() + buffer_.size();
                 }

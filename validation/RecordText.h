@@ -53,6 +53,9 @@ inline bool isBlankText(std::string_view s) noexcept
     constexpr std::uint64_t eightBlanks = 0x2020202020202020ULL;
     const char* p = s.data();
     const std::size_t n = s.size();
+    if (n <= 1) {
+        return n == 0 || isBlank(p[0]);
+    }
     if (n >= 8) {
         for (std::size_t i = 0; i + 8 < n; i += 8) {
             if (eightAt(p + i) != eightBlanks) {
@@ -68,14 +71,11 @@ inline bool isBlankText(std::string_view s) noexcept
         std::memcpy(&tail, p + n - 4, 4);
         return head == 0x20202020U && tail == 0x20202020U;
     }
-    if (n >= 2) {
-        std::uint16_t head;
-        std::uint16_t tail;
-        std::memcpy(&head, p, 2);
-        std::memcpy(&tail, p + n - 2, 2);
-        return head == 0x2020U && tail == 0x2020U;
-    }
-    return n == 0 || isBlank(p[0]);
+    std::uint16_t head;
+    std::uint16_t tail;
+    std::memcpy(&head, p, 2);
+    std::memcpy(&tail, p + n - 2, 2);
+    return head == 0x2020U && tail == 0x2020U;
 }
 
 // Whether a byte of the text is a lower-case ASCII letter; eight at a time (a byte above 96 and
