@@ -104,7 +104,7 @@ private:
     bool readOnly_;
     Params params_;
     std::string sql_;              // the SELECT (dynasets and snapshots)
-    std::optional<TableInfo> table_; // the one table behind the rows, when there is one
+    std::shared_ptr<const TableInfo> table_; // the one table behind the rows, when there is one
     bool keyed_ = false;           // rows are identified by their row id
     bool materialized_ = false;    // rows carry their values (snapshots, dynasets over joins)
     std::vector<Column> columns_;

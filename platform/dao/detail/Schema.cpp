@@ -396,7 +396,14 @@ std::vector<std::string> tableNames(Connection& connection) {
     return names;
 }
 
-TableInfo readTable(Connection& connection, const std::string& storedName) {
+namespace {
+
+std::int64_t schemaVersion(Connection& connection) {
+    Statement query(connection, "PRAGMA schema_version", Operation::Read);
+    return query.step() ? query.columnInteger(0) : 0;
+}
+
+TableInfo readTableFromSchema(Connection& connection, const std::string& storedName) {
     TableInfo info;
     info.def.name = storedName;
     info.def.system = storedName.size() >= 7 && equalsNoCase(std::string_view(storedName).substr(0, 7), "sqlite_");
@@ -408,7 +415,8 @@ TableInfo readTable(Connection& connection, const std::string& storedName) {
         if (!query.step())
             raiseError(errors::tableNotFound, "The database engine cannot find the table '" + storedName + "'.");
         createSql = query.columnText(0);
-        info.hasRowId = !std::regex_search(createSql, std::regex(R"(\)\s*WITHOUT\s+ROWID)", std::regex::icase));
+        static const std::regex withoutRowId(R"(\)\s*WITHOUT\s+ROWID)", std::regex::icase);
+        info.hasRowId = !std::regex_search(createSql, withoutRowId);
     }
 
     std::vector<std::pair<int, std::string>> keyParts; // (position in the primary key, field)
@@ -489,6 +497,18 @@ TableInfo readTable(Connection& connection, const std::string& storedName) {
         else
             info.def.indexes.push_back(std::move(index));
     }
+    return info;
+}
+
+} // namespace
+
+std::shared_ptr<const TableInfo> readTable(Connection& connection, const std::string& storedName) {
+    const std::int64_t version = schemaVersion(connection);
+    if (const auto cached = connection.tables.find(storedName);
+        cached != connection.tables.end() && cached->second.schemaVersion == version)
+        return cached->second.info;
+    auto info = std::make_shared<const TableInfo>(readTableFromSchema(connection, storedName));
+    connection.tables[storedName] = {version, info};
     return info;
 }
 

@@ -8,11 +8,15 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace platform::dao::detail {
+
+struct TableInfo;
 
 // What was being done when SQLite failed; decides which lock number a BUSY/LOCKED becomes.
 enum class Operation {
@@ -81,6 +85,7 @@ private:
     Connection* connection_ = nullptr;
     sqlite3_stmt* stmt_ = nullptr;
     Operation operation_ = Operation::Other;
+    std::string sql_; // the text it was prepared from, for the connection's prepared statements
 };
 
 // One open SQLite connection, shared by a Database's handles and its recordsets.
@@ -108,10 +113,37 @@ public:
     // After a failure inside a transaction: SQLite may have rolled it back on its own.
     void syncDepth();
 
+    // The definitions of this file's tables read so far, each with the schema version of the file
+    // it was read at (see readTable). A change of the schema here drops them, and so does the
+    // rollback of a transaction that changed it (the version number is then given out again).
+    struct CachedTable {
+        std::int64_t schemaVersion = 0;
+        std::shared_ptr<const TableInfo> info;
+    };
+    std::unordered_map<std::string, CachedTable> tables;
+    bool schemaChangedInTransaction = false;
+
+    // The statements of the texts run lately, prepared and reset, so that a text run again (an
+    // INSERT into a table of many checked columns, say) is not compiled again. A Statement takes
+    // one of its text when there is one and puts it back when it ends.
+    sqlite3_stmt* takePrepared(std::string_view sql);
+    void putBack(std::string sql, sqlite3_stmt* stmt);
+    void schemaChanging();
+    // After a rollback (or SQLite's own), and once the outermost transaction has ended.
+    void transactionUndone();
+    void transactionEnded();
+
 private:
+    void finalizePrepared();
+
     std::string path_;
     bool readOnly_;
     sqlite3* db_ = nullptr;
+    struct Prepared {
+        std::string sql;
+        sqlite3_stmt* stmt = nullptr;
+    };
+    std::list<Prepared> prepared_; // the one put back last first
 };
 
 } // namespace platform::dao::detail
