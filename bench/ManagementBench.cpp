@@ -1,10 +1,13 @@
 // Assessment management on a data-build store of 100,000 patients and 200,000 assessments: Add
 // Assessment (numbering, the new row filled from the patient and facility, the commit and its
-// tracking event), and a page of 1000 patients by last name. The store is made once, outside the
-// timing: each patient has two assessments, an exported original and its new modification.
+// tracking event), a page of 1000 patients by last name, and in the main window, offscreen, a
+// search page into its patient grid and the selection of a patient with 500 assessments. The store
+// is made once, outside the timing: each patient has two assessments, an exported original and its
+// new modification; the last patient has 499 more, 500 current ones in all.
 
 #include "management/TARVOassessment.h"
 #include "management/basTransaction.h"
+#include "management/cases.h"
 
 #include "shell/ShellState.h"
 #include "shell/tracking.h"
@@ -12,7 +15,12 @@
 #include "data/tool/DataBuild.h"
 
 #include "platform/dao/dao.h"
+#include "platform/ui/Grid.h"
 #include "platform/ui/Responder.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <benchmark/benchmark.h>
 
@@ -34,14 +42,15 @@ constexpr int LastNames = 1000;
 
 std::string lastNameOf(int n)
 {
-    char name[16];
+    char name[32];
     std::snprintf(name, sizeof name, "NAME%04d", n % LastNames);
     return name;
 }
 
 std::string keyOf(int patient, int number)
 {
-    char key[16];
+    // Room for any two numbers, so no key is ever cut.
+    char key[32];
     std::snprintf(key, sizeof key, "%d-%05d", patient, number);
     return key;
 }
@@ -144,6 +153,92 @@ void BM_LoadPatientPage1000(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LoadPatientPage1000)->Unit(benchmark::kMillisecond);
+
+// The main window offscreen over the store, its last patient given 500 current assessments. Made after
+// the store and gone before it, window first.
+struct MainWindow {
+    MainWindow()
+    {
+        AssessmentStore& store = assessmentStore();
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "management_bench";
+        static char* argv[] = {name, nullptr};
+        application = std::make_unique<QApplication>(argc, argv);
+        shell::ShellState& state = shell::shellState();
+        state.AppPath = store.folder.string() + "/";
+        state.MySession->UserTag = "S;";
+        state.DataDb.BeginTrans();
+        // With its corrected original left out, the patient lists 500.
+        for (int number = AssessmentsPerPatient + 1; number <= 501; ++number) {
+            state.DataDb.Execute("INSERT INTO KESH (QID, REABSTRA, ACTIONRS, corr_num, KESHsysdt, ABSTRAID) VALUES "
+                                 "(?, '0', '3', '00', '03/04/2024', 'BENCH')",
+                                 {dao::Variant(keyOf(PatientCount, number))});
+        }
+        state.DataDb.CommitTrans();
+        window = std::make_unique<management::cases>();
+        window->startup_cases();
+        patients = window->findChild<platform::ui::Grid*>(QStringLiteral("Grid1"));
+        assessments = window->findChild<platform::ui::Grid*>(QStringLiteral("vaSpread1"));
+    }
+    ~MainWindow()
+    {
+        window.reset();
+        application.reset();
+    }
+
+    std::unique_ptr<QApplication> application;
+    std::unique_ptr<management::cases> window;
+    platform::ui::Grid* patients = nullptr;
+    platform::ui::Grid* assessments = nullptr;
+};
+
+MainWindow& mainWindow()
+{
+    static MainWindow made;
+    return made;
+}
+
+// Search pressed: a page of 1000 patients from the search text into the patient grid.
+void BM_SearchPageIntoGrid(benchmark::State& state)
+{
+    MainWindow& main = mainWindow();
+    platform::ui::Responder noBoxes;
+    main.window->findChild<QLineEdit*>(QStringLiteral("txtsearch"))->setText(QStringLiteral("NAME0500"));
+    auto* searchButton = main.window->findChild<QPushButton*>(QStringLiteral("cmdSearch(0)"));
+    for (auto _ : state) {
+        searchButton->click();
+        if (main.patients->rowCount() != 1000) {
+            state.SkipWithError("the page was not full");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_SearchPageIntoGrid)->Unit(benchmark::kMillisecond);
+
+// A patient with 500 assessments selected until the assessment grid is filled.
+void BM_SelectPatientWith500Assessments(benchmark::State& state)
+{
+    MainWindow& main = mainWindow();
+    platform::ui::Responder noBoxes;
+    main.window->findChild<QLineEdit*>(QStringLiteral("txtsearch"))->setText(
+        QString::fromStdString(lastNameOf(PatientCount)));
+    main.window->findChild<QPushButton*>(QStringLiteral("cmdSearch(0)"))->click();
+    int row = 1;
+    while (row <= main.patients->rowCount() &&
+           main.patients->text(row, management::cases::PatientId).toStdString() != std::to_string(PatientCount)) {
+        ++row;
+    }
+    main.patients->setActiveCell(row, 1);
+    for (auto _ : state) {
+        main.window->Grid1_Click(row, 1);
+        if (main.assessments->rowCount() != 500) {
+            state.SkipWithError("the grid does not hold the patient's assessments");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_SelectPatientWith500Assessments)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -78,21 +78,26 @@ SessionRuleRun::SessionRuleRun(share_dataentry& session, const std::string& appp
     call_.gl_view_only = session.gl_view_only;
 }
 
+bool saveSessionVariable(share_dataentry& s, const std::string& fieldname, const std::string& value,
+                         const std::string& table)
+{
+    const dictionary::ModuleOptions& o = *s.goptions;
+    return Save_Variable(fieldname, value, table, 0, o.module_id, s.SessionQid.toStringOrEmpty(),
+                         s.SessionReabstra.toStringOrEmpty(), o.interface_savevariable, o.path_project, o.conn_data,
+                         o.conn_dict, o.conn_meds, o.conn_mmeds, o.conn_employee, o.conn_clindata, o.conn_project,
+                         s.fields_collection, s.ado_rs, s.ADO_NAME, o.conn_live_data);
+}
+
 void SessionRuleTarget::saveValue(const std::string& fieldname, const std::string& value)
 {
-    share_dataentry& s = session_;
-    const dictionary::ModuleOptions& o = *s.goptions;
     std::string table;
     try {
-        table = s.fields_collection->Item(fieldname).objectAs<dictionary::ModuleVariable>()->pcfile;
+        table = session_.fields_collection->Item(fieldname).objectAs<dictionary::ModuleVariable>()->pcfile;
     } catch (const std::exception&) {
         // A field the module does not have has no table to be saved to.
         return;
     }
-    Save_Variable(fieldname, value, table, 0, o.module_id, s.SessionQid.toStringOrEmpty(),
-                  s.SessionReabstra.toStringOrEmpty(), o.interface_savevariable, o.path_project, o.conn_data,
-                  o.conn_dict, o.conn_meds, o.conn_mmeds, o.conn_employee, o.conn_clindata, o.conn_project,
-                  s.fields_collection, s.ado_rs, s.ADO_NAME, o.conn_live_data);
+    saveSessionVariable(session_, fieldname, value, table);
 }
 
 void SessionRuleTarget::showValue(const std::string& fieldname, const std::string& value)

@@ -36,6 +36,11 @@ private:
     equations::RuleCall call_;
 };
 
+// Writes a variable's value into the session's open case (Save_Variable with the session's
+// module, key, hook option and connections); false when it could not be written (told).
+bool saveSessionVariable(share_dataentry& session, const std::string& fieldname, const std::string& value,
+                         const std::string& table);
+
 // Where the session's rules put their values: written through to the open case with
 // Save_Variable (nothing in a view-only session), and shown in the field object of the screen on
 // display without running that field's own save rules again.

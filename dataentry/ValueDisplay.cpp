@@ -5,6 +5,7 @@
 #include "dataentry/share_dataentry.h"
 
 #include "dictionary/KORLAData.h"
+#include "dictionary/UtdText.h"
 #include "dictionary/clsSuperObject.h"
 
 #include "shell/shareable.h"
@@ -239,19 +240,7 @@ void Apply_Indent_Enable(const std::string&, Collection& fields_collection, Coll
 
 std::int16_t Is_UTD_Value(std::int16_t edittype, const std::string& text, const std::string& utdCharacter)
 {
-    if (utdCharacter.empty()) {
-        return 0;
-    }
-    const char c = utdCharacter[0];
-    if (edittype == dictionary::Number) {
-        const bool utd = trimBlanks(text) == std::string(1, c) + "." || text == std::string(1, c) ||
-                         (!text.empty() && std::all_of(text.begin(), text.end(), [c](char x) { return x == c; }));
-        return utd ? -1 : 0;
-    }
-    if (edittype >= 1 && edittype <= 5) {
-        return 0;
-    }
-    return !text.empty() && text[0] == c ? -1 : 0;
+    return dictionary::isUtdValue(edittype, text, utdCharacter.substr(0, 1)) ? -1 : 0;
 }
 
 Variant Replace_All(const std::string& text, const std::string& search, const std::string& replacement)

@@ -1,14 +1,17 @@
 #pragma once
 
 // The data-entry engine's entry class: what the program and other hosts create by its identity to
-// load a module into the session and to create cases. Starting data entry on a case in the
-// data-entry window comes with that window.
+// load a module into the session, to create cases and to start data entry on a case in the
+// data-entry window.
 
 #include "platform/automation/AutomationObject.h"
 #include "platform/automation/ClassRegistry.h"
 #include "platform/automation/Variant.h"
 
+#include <cstdint>
 #include <string>
+
+class QWidget;
 
 namespace dataentry {
 
@@ -35,6 +38,17 @@ public:
         const std::string& datastore_file, const std::string& datastore_path,
         const std::string& datastore_external_file_extension, const std::string& module_base);
 
+    // Opens the case in the module and shows it in a new data-entry window, as DisplayOption says:
+    // 0 modal, 1 modeless, 2 modeless with the calling window redrawn when data entry ends, any
+    // other value loaded but not shown; HideCallingForm hides the calling window meanwhile. Every
+    // failure is told; the caller goes on.
+    void DataEntryStart(bool loadmodule, const std::string& locqid, const std::string& locreab,
+                        const std::string& locscreensetname, const std::string& locuserid, bool locviewonly,
+                        bool ViewOnly_Except_CaseStatus, const std::string& apppath, const std::string& MainWindowTitle,
+                        const std::string& dynamicxml, QWidget* callingform, const std::string& datastore_file,
+                        const std::string& datastore_path, const std::string& datastore_external_file_extension,
+                        std::int32_t DisplayOption, bool HideCallingForm);
+
     // Creates the case of the loaded module, after the create-case hook: empty when the hook
     // refused, "True" when the hook created it itself, otherwise the creation's own answer ("NEW",
     // "EXISTS", "False" or empty).
@@ -51,8 +65,9 @@ public:
     const platform::automation::MemberTable& members() const override;
 };
 
-// Registers the engine's entry class with the program's class registry, and the interface library
-// as the provider of the assessment's hook class.
+// Registers the engine's entry class and the outside components data entry creates with the
+// program's class registry, and the interface library as the provider of the assessment's hook
+// class.
 void registerEngineClasses(platform::automation::ClassRegistry& registry);
 
 } // namespace dataentry

@@ -27,6 +27,8 @@
 
 namespace dataentry {
 
+class dasmain;
+
 struct share_dataentry {
     std::shared_ptr<KORLAGeneralFunctions> InterfaceObject;
     std::shared_ptr<dictionary::ModuleOptions> goptions = std::make_shared<dictionary::ModuleOptions>();
@@ -75,6 +77,9 @@ struct share_dataentry {
     // The rule engine's reading of equations, which a reload of the module needs for its
     // re-derive lists; without it a reload fails.
     std::shared_ptr<dictionary::EquationFields> EquationReader;
+
+    // The data-entry window of the case; one at a time, replaced by the next start of data entry.
+    std::shared_ptr<dasmain> window;
 
     // Counts the requeries of the case's recordsets, so that what was read of them is known to be
     // current.

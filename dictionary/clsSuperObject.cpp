@@ -1,8 +1,15 @@
 #include "dictionary/clsSuperObject.h"
 
+#include "dictionary/FieldHost.h"
+#include "dictionary/FieldExternalList.h"
+
 #include "shell/EngineHelpers.h"
 
+#include "platform/ui/MaskedEdit.h"
+
 #include <array>
+#include <cmath>
+#include <exception>
 
 namespace dictionary {
 
@@ -64,34 +71,115 @@ std::optional<EditTypeInfo> editTypeInfo(std::int16_t code)
 
 clsSuperObject::clsSuperObject() = default;
 
-void clsSuperObject::AddFieldData(const std::string& cData, const std::string& cValues, std::int16_t,
-                                  automation::Collection*)
+clsSuperObject::~clsSuperObject()
 {
-    captions_.clear();
-    codes_.clear();
-    optionCount_ = 0;
-    if (!cData.empty()) {
-        optionCount_ = scanList(cData, captions_);
-    }
-    if (!cValues.empty() && edittype_ != UnitsNumber && edittype_ != MultiNumber && edittype_ != TextPerOption) {
-        optionCount_ = scanList(cValues, codes_);
+    CloseExternalList();
+}
+
+void clsSuperObject::AddFieldData(const std::string& cData, const std::string& cValues, std::int16_t oldEditType,
+                                  automation::Collection* loccollection)
+{
+    try {
+        captions_.clear();
+        codes_.clear();
+        optionCount_ = 0;
+        if (!cData.empty()) {
+            optionCount_ = scanList(cData, captions_);
+        }
+        if (!cValues.empty() && edittype_ != UnitsNumber && edittype_ != MultiNumber && edittype_ != TextPerOption) {
+            optionCount_ = scanList(cValues, codes_);
+        }
+        if (loaded_) {
+            UnloadObject(oldEditType);
+            LoadObject(loccollection);
+        }
+    } catch (const std::exception&) {
+        // The options read so far stay.
     }
 }
 
 void clsSuperObject::setEnabled(bool value)
 {
-    enabled_ = value;
-    if (!value) {
-        setData(std::string());
+    try {
+        enabled_ = value;
+        if (loaded_ && !readonly) {
+            frame()->setEnabled(value);
+            EnableDisable(value, true, false);
+        }
+        if (!value) {
+            setData(std::string());
+        }
+    } catch (const std::exception&) {
+        // The state is stored; the controls keep theirs.
     }
 }
 
-void clsSuperObject::setData(const std::string& value)
+void clsSuperObject::setFieldTitle(const std::string& value)
 {
-    value_ = value;
-    if (Status == 0) {
-        HasChanged = true;
+    fieldTitle_ = value;
+    if (loaded_) {
+        try {
+            host_->controls().Label[nLabelIndex].setText(QString::fromStdString(caption()));
+        } catch (const std::exception&) {
+            // A caption label that is gone keeps nothing to show.
+        }
     }
+}
+
+void clsSuperObject::setTitle(const std::string& value)
+{
+    title_ = value;
+    if (loaded_ && (edittype_ == MedicationList || edittype_ == Grid)) {
+        try {
+            host_->controls().Button[nCmdIndex].setText(QString::fromStdString("Enter " + value));
+        } catch (const std::exception&) {
+            // As above.
+        }
+    }
+}
+
+void clsSuperObject::setFieldformat(const std::string& value)
+{
+    fieldformat_ = value;
+    if (loaded_ && (edittype_ == Time || edittype_ == Date || edittype_ == DateTime)) {
+        try {
+            host_->controls().MaskBox[nFirstIndex].setMask(QString::fromStdString(FormatToMask(value)));
+        } catch (const std::exception&) {
+            // The box keeps its mask.
+        }
+    }
+}
+
+void clsSuperObject::setFieldname(const std::string& value)
+{
+    fieldname_ = value;
+    if (loaded_) {
+        try {
+            platform::ui::setControlTag(*frame(), QString::fromStdString(value));
+        } catch (const std::exception&) {
+            // As above.
+        }
+    }
+}
+
+void clsSuperObject::setMode(std::int16_t value)
+{
+    mode_ = value;
+    if (loaded_) {
+        EnableDisable(true, true, false);
+    }
+}
+
+void clsSuperObject::setVisible(bool value)
+{
+    if (loaded_) {
+        try {
+            frame()->setVisible(value);
+        } catch (const std::exception&) {
+            // As above.
+        }
+    }
+    visible_ = value;
 }
 
 std::string clsSuperObject::enableOnlyMask() const
@@ -100,9 +188,25 @@ std::string clsSuperObject::enableOnlyMask() const
     return item.empty() ? std::string() : item.substr(std::string_view("ENABLEONLY:").size());
 }
 
+std::string clsSuperObject::showMask() const
+{
+    const std::string item = shell::get_tag_item(tag, "CHECKONLY:", ";");
+    return item.size() > 10 ? item.substr(10) : std::string();
+}
+
 bool clsSuperObject::hasKeyword(std::string_view keyword) const
 {
     return tag.find(keyword) != std::string::npos;
+}
+
+std::string clsSuperObject::utdCharacter() const
+{
+    return host_ != nullptr ? host_->options().UTDCharacter : std::string();
+}
+
+QWidget* clsSuperObject::frame() const
+{
+    return &host_->controls().Frame[nFrameIndex];
 }
 
 const automation::MemberTable& clsSuperObject::members() const
@@ -118,6 +222,9 @@ const automation::MemberTable& clsSuperObject::members() const
             .get("Enabled", [](clsSuperObject& o) { return Variant(o.Enabled()); })
             .put("Enabled", [](clsSuperObject& o, const Variant& v) { o.setEnabled(v.toBool()); })
             .get("indent", [](clsSuperObject& o) { return Variant(o.indent); })
+            .get("Status", [](clsSuperObject& o) { return Variant(o.Status); })
+            .put("Status", [](clsSuperObject& o, const Variant& v) { o.Status = v.toInt16(); })
+            .get("TextData", [](clsSuperObject& o) { return Variant(o.TextData()); })
             .get("data", [](clsSuperObject& o) { return Variant(o.data()); })
             .put("data", [](clsSuperObject& o, const Variant& v) { o.setData(v.toStringOrEmpty()); });
     return table;

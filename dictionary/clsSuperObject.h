@@ -4,10 +4,18 @@
 #include "platform/automation/Collection.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+class QListWidget;
+class QWidget;
+
+namespace platform::ui {
+class MaskedEdit;
+}
 
 namespace dictionary {
 
@@ -58,12 +66,18 @@ inline constexpr std::string_view tagKeywords[] = {
     "UPPERCASE", "MEDSEARCH", "FEETINCHES", "ALLOWUTD:",
 };
 
-// The field object: one per field shown on a data-entry screen. This is its model: the
-// dictionary description, the option lists, the edit type and the simple properties, which store
-// their values. Building, laying out and showing the controls comes with the data-entry window.
+class FieldHost;
+
+// The field object: one per field shown on a data-entry screen. It holds the field's dictionary
+// description and option lists, builds its controls as members of the window's control arrays
+// (FieldHost), lays them out, gives them their tab order, shows its value in them and carries a
+// value assigned to it into the case.
 class clsSuperObject : public platform::automation::AutomationObject {
 public:
     clsSuperObject();
+    ~clsSuperObject() override;
+    clsSuperObject(const clsSuperObject&) = delete;
+    clsSuperObject& operator=(const clsSuperObject&) = delete;
 
     std::string speak_labels;
     std::string speak_labels_end;
@@ -111,38 +125,77 @@ public:
     // Loads the option captions from cData and, unless the edit type keeps its count by the
     // captions (16, 31, 32), the option codes from cValues; the option count follows the last
     // list read. Items are each followed by ";"; a last item without one is kept past the count.
+    // A loaded field builds its controls again for the new options (its old ones were built for
+    // oldEditType).
     void AddFieldData(const std::string& cData, const std::string& cValues, std::int16_t oldEditType,
                       platform::automation::Collection* loccollection);
 
     std::int16_t edittype() const { return edittype_; }
     void setEdittype(std::int16_t value) { edittype_ = value; }
     bool Enabled() const { return enabled_; }
-    // Disabling also empties the value.
+    // Disabling also empties the value (assigned through data).
     void setEnabled(bool value);
     const std::string& FieldTitle() const { return fieldTitle_; }
-    void setFieldTitle(const std::string& value) { fieldTitle_ = value; }
+    void setFieldTitle(const std::string& value);
     const std::string& Title() const { return title_; }
-    void setTitle(const std::string& value) { title_ = value; }
+    void setTitle(const std::string& value);
     std::int16_t FieldLen() const { return nFieldLen; }
-    void setFieldLen(std::int16_t value) { nFieldLen = value; }
+    void setFieldLen(std::int16_t value);
     const std::string& Fieldformat() const { return fieldformat_; }
-    void setFieldformat(const std::string& value) { fieldformat_ = value; }
+    void setFieldformat(const std::string& value);
     const std::string& fieldname() const { return fieldname_; }
-    void setFieldname(const std::string& value) { fieldname_ = value; }
+    void setFieldname(const std::string& value);
     std::int16_t mode() const { return mode_; }
-    void setMode(std::int16_t value) { mode_ = value; }
+    void setMode(std::int16_t value);
     bool Visible() const { return visible_; }
-    void setVisible(bool value) { visible_ = value; }
+    void setVisible(bool value);
     std::int16_t Order() const { return order_; }
     void setOrder(std::int16_t value) { order_ = value; }
 
-    // The stored value; assigning it while Status is 0 marks the field changed.
-    const std::string& data() const { return value_; }
+    // The value as the system reads it: trimmed for most kinds, empty when the stored value of a
+    // number, time or date does not hold (IsValueValid); empty on a failure.
+    std::string data();
+    // Assigns a value: stored; while the screen is not loading also shown, coloured, its enable
+    // and disable rules run when it changed, and written into the case.
     void setData(const std::string& value);
+    // The stored value as it stands.
+    const std::string& storedValue() const { return value_; }
+    // The last text taken from the controls or assigned.
+    const std::string& enteredText() const { return entered_; }
+    // The display text: the chosen option's caption, "[Entered]", or the value.
+    std::string TextData();
+    // Shows a value in the controls.
+    void SetData(const std::string& cString);
+    // Colours the caption label by the field's state.
+    void SetColor();
+
+    // Binds the field to the window and session it is shown in.
+    void SetForm(FieldHost& host);
+    void Initialize();
+    // Builds, lays out and shows the field's controls with its value and enabled state.
+    void LoadObject(platform::automation::Collection* loccollection);
+    void Resize();
+    void SetTabIndex();
+    void EnableDisable(bool Bool, bool bIncludeLabel, bool noaction);
+    // Removes the controls built for oldEditType (0: the present edit type).
+    void UnloadObject(std::int16_t oldEditType);
+    bool loaded() const { return loaded_; }
+
+    // Whether the field may be left. Leaving checks nothing yet: every leave is allowed.
+    bool Lostfocus(std::int16_t nIndex, std::int16_t bForceEval);
+    // Whether a typed key (or with -999 the whole text) is allowed by the option codes.
+    bool allowed_values(std::int16_t lockeyascii, const std::string& loctext, std::int16_t selected_length);
+    // Whether the text is one of the 53 state codes.
+    bool IsState(const std::string& locstate) const;
+
+    // Sets the characters the digits 0 to 9 of a masked box accept from the "MSKCHR" keywords.
+    void MaskChar_BuildCustom(const std::string& loctag, platform::ui::MaskedEdit& locmask);
 
     std::int16_t optionCount() const { return optionCount_; }
     const std::vector<std::string>& optionCaptions() const { return captions_; }
     const std::vector<std::string>& optionCodes() const { return codes_; }
+    // The texts of a text-per-option field, indexes 0 to the option count.
+    const std::vector<std::string>& optionTexts() const { return optionTexts_; }
     // The "ENABLEONLY:" mask of the tag; empty when the tag has none.
     std::string enableOnlyMask() const;
     // Whether the tag holds the keyword (anywhere, as the field object reads it).
@@ -151,6 +204,43 @@ public:
     const platform::automation::MemberTable& members() const override;
 
 private:
+    struct ExternalTable;
+    enum class OptionKind { DropDown, List, CheckBoxes, Radios };
+
+    void BuildControls(const std::string& caption, std::int16_t& frameIndex,
+                       platform::automation::Collection* loccollection);
+    void buildOptionControls();
+    void buildUnits();
+    // The mask of an option's box of a units or multi-number field of the length.
+    std::string unitBoxMask(std::int16_t option, std::int16_t length) const;
+    void buildExternalList(platform::automation::Collection* loccollection);
+    bool OpenExternalList(platform::automation::Collection* loccollection);
+    void CloseExternalList();
+    std::string MaskCharSet(const std::string& spec) const;
+    void layoutOptions();
+    void layoutUnits();
+    void layoutCodeButtons(double textBoxTop, double textBoxHeight);
+    void unloadControls(std::int16_t kind);
+    std::string caption() const;
+    OptionKind optionKind(std::int16_t kind) const;
+    std::string showMask() const;
+    bool IsValueValid();
+    std::string utdCharacter() const;
+    std::string formatted(const std::string& value) const;
+    void showUnits(const std::string& value);
+    void showExternalList(const std::string& value);
+    void showCheckList(const std::string& value);
+    void SplitOptionTexts(const std::string& value);
+    std::string textsPerOption() const;
+    QWidget* frame() const;
+    // The one input control of a number, time, date, date-time or text field: its editable combo
+    // box or its masked box.
+    QWidget& singleInput() const;
+    // The list of a pick-one or check-list field shown as a list: single or multiple selection.
+    QListWidget& optionList() const;
+
+    FieldHost* host_ = nullptr;
+    bool loaded_ = false;
     std::int16_t edittype_ = 0;
     std::string fieldname_;
     std::string fieldTitle_;
@@ -161,9 +251,29 @@ private:
     bool visible_ = true;
     std::int16_t mode_ = 0;
     std::string value_;
+    std::string entered_;
     std::vector<std::string> captions_;
     std::vector<std::string> codes_;
+    std::vector<std::string> optionTexts_;
     std::int16_t optionCount_ = 0;
+    std::unique_ptr<ExternalTable> external_;
 };
+
+// Date texts of the field object.
+// A typed date of digits completed to a date text: six digits as MMDDYY, more as YYYYMMDD, else
+// read the other way; unchanged when neither gives a date. A text that is no number is given
+// as "MM/DD/YYYY" when it is a date.
+std::string CompleteDateDigits(const std::string& text);
+// A date text from one of the formats the dictionary uses to "MM/DD/YY" or "MM/DD/YYYY".
+std::string ConvertDateText(const std::string& text, const std::string& inputFormat,
+                            const std::string& outputFormat);
+// The text with its date and time separators blanked; a run of the unable-to-determine
+// character stays as it is.
+std::string BlankDateSeparators(const std::string& text, const std::string& utdCharacter);
+// A date or time text in a display format ("MM/DD/YYYY", "HH:NN", "DD-MMM-YY", ...); a text
+// that is no date or time is given back as it is.
+std::string formatDateText(const std::string& text, const std::string& format);
+// The display format as a mask for the masked box; empty for a format it does not know.
+std::string FormatToMask(const std::string& format);
 
 } // namespace dictionary

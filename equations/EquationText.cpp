@@ -1,5 +1,7 @@
 #include "equations/EquationText.h"
 
+#include "dictionary/UtdText.h"
+
 #include "platform/automation/Date.h"
 
 #include <algorithm>
@@ -241,25 +243,7 @@ bool hasDateOrTimeForm(std::string_view text)
 
 bool isUtdMarker(int kind, std::string_view value, std::string_view utd)
 {
-    if (utd.empty() || value.empty()) {
-        return false;
-    }
-    if (kind == 7) {
-        const std::string trimmed = trim(value);
-        if (trimmed == std::string(utd) + "." || value == utd) {
-            return true;
-        }
-        for (std::size_t i = 0; i < value.size(); i += utd.size()) {
-            if (value.substr(i, utd.size()) != utd) {
-                return false;
-            }
-        }
-        return true;
-    }
-    if (kind >= 1 && kind <= 5) {
-        return false;
-    }
-    return value.substr(0, utd.size()) == utd;
+    return dictionary::isUtdValue(kind, value, utd);
 }
 
 } // namespace equations::text

@@ -213,9 +213,16 @@ bool Run_Equation_Screenload(const std::string& locscreenname, const std::string
             if (shell::toUpperAscii(rule->eventtype) != "SCRLOAD" || !engine.evaluate_rule(*rule, call)) {
                 continue;
             }
-            shell::VelMsg(std::string("Cannot load this screen because: ") + lineBreak + "(" +
-                              engine.rule_sentence(*rule, call) + ")",
-                          shell::vbCritical, "");
+            // As every rule message: the sentence unless the author's message is to stand alone,
+            // then the author's message.
+            std::string text = "Cannot load this screen because: ";
+            if (!hasKeyword(rule->tag, "EDITMSGONLY;")) {
+                text += std::string(lineBreak) + "(" + engine.rule_sentence(*rule, call) + ")";
+            }
+            if (!rule->message.empty()) {
+                text += std::string(lineBreak) + "(" + rule->message + ")";
+            }
+            shell::VelMsg(text, shell::vbCritical, "");
             return true;
         }
     } catch (const std::exception&) {

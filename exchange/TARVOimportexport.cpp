@@ -160,36 +160,54 @@ void setColumn(dao::Recordset& row, std::string_view column, const std::string& 
 
 // ---- Building a record ------------------------------------------------------------------------
 
-ExportRecordBuilder::ExportRecordBuilder(std::shared_ptr<platform::automation::Collection> TarvoVars, dao::Recordset& row)
-    : layout_(std::move(TarvoVars)), row_(&row)
+namespace {
+
+// The row's columns by name in upper case; the first of equal names.
+std::map<std::string, int> columnsByName(dao::Recordset& row)
 {
     std::map<std::string, int> byName;
     for (int index = 0; index < row.FieldCount(); ++index) {
         byName.emplace(shell::toUpperAscii(row.Fields(index).Name()), index);
     }
-    columns_.reserve(static_cast<std::size_t>(layout_.count()));
+    return byName;
+}
+
+} // namespace
+
+ExportRecordBuilder::ExportRecordBuilder(std::shared_ptr<platform::automation::Collection> TarvoVars, dao::Recordset& row)
+    : layout_(std::move(TarvoVars))
+    , row_(&row)
+    , writer_(layout_, [byName = columnsByName(row)](const std::string& fieldname) {
+        const auto found = byName.find(shell::toUpperAscii(fieldname));
+        return found == byName.end() ? -1 : found->second;
+    })
+{
+    // A layout item of the wrong kind fails the making of the builder, before any record is built.
     for (std::int32_t position = 1; position <= layout_.count(); ++position) {
-        const auto found = byName.find(shell::toUpperAscii(text::trim(layout_.at(position).fieldname)));
-        columns_.push_back(found == byName.end() ? -1 : found->second);
+        layout_.at(position);
     }
 }
 
-std::string ExportRecordBuilder::columnText(std::int32_t position)
+std::string_view ExportRecordBuilder::columnText(std::int32_t column, std::int32_t position)
 {
-    const int column = columns_[static_cast<std::size_t>(position - 1)];
     if (column < 0) {
         throw dao::DaoError(dao::errors::itemNotFound,
                             "Item not found in this collection. (" + layout_.at(position).fieldname + ")");
     }
-    return row_->Fields(column).Value().toString();
+    value_ = row_->Fields(column).Value();
+    if (const std::string* text = value_.text()) {
+        return *text;
+    }
+    text_ = value_.toString();
+    return text_;
 }
 
 bool ExportRecordBuilder::build(std::string& text) noexcept
 {
     platform::ui::WaitCursor hourglass;
     try {
-        validation::writeRecordFields(
-            layout_, [this](std::int32_t position) { return columnText(position); }, text,
+        writer_.write(
+            [this](std::int32_t column, std::int32_t position) { return columnText(column, position); }, text,
             [](const clsTARVOVar& item) {
                 shell::VelMsg(resources::loadStringOr(LengthTooLongText, "The length of the data is too long.") + "(" +
                                   item.fieldname + ")",

@@ -8,21 +8,23 @@
 #include "platform/automation/Collection.h"
 #include "platform/dao/Recordset.h"
 #include "validation/LayoutView.h"
+#include "validation/RecordFormat.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace exchange {
 
 // Builds the records of the rows of one row source along one layout: each item's column is found
-// by name once, when the builder is made, and read by position for every row. The layout and the
-// row source must outlive the builder.
+// by name once, when the builder is made, and read by index for every row. The layout and the row
+// source must outlive the builder.
 class ExportRecordBuilder {
 public:
     ExportRecordBuilder(std::shared_ptr<platform::automation::Collection> TarvoVars, platform::dao::Recordset& row);
+    ExportRecordBuilder(const ExportRecordBuilder&) = delete;
+    ExportRecordBuilder& operator=(const ExportRecordBuilder&) = delete;
 
     // The record of the row's current record appended to text, each item's data left at the text
     // written for its field. True when text is then 1260 characters long. A field of the wrong
@@ -31,11 +33,15 @@ public:
     bool build(std::string& text) noexcept;
 
 private:
-    std::string columnText(std::int32_t position);
+    // The current row's text of the column (-1: the row has none) for the item at the position;
+    // valid until the next call.
+    std::string_view columnText(std::int32_t column, std::int32_t position);
 
     validation::LayoutView layout_;
     platform::dao::Recordset* row_;
-    std::vector<int> columns_; // per layout position, the row's column; -1 when it has none
+    validation::RecordWriter writer_;
+    platform::dao::Variant value_; // the value last read
+    std::string text_;             // its text when it is no text value
 };
 
 // The record of the row (positioned on an assessment row) appended to text; true when text is then

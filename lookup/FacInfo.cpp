@@ -242,9 +242,11 @@ void FacInfo::buildLayout()
     layOut(facilityFrame_, "fac");
     layOut(agentFrame_, "agt");
 
-    // Each box as wide as the capitals it may hold, with room for its frame and cursor.
+    // Each box as wide as the capitals it may hold, with room for its frame and cursor; the long
+    // name and address boxes scroll beyond 30, so that the window fits a 1280-pixel screen.
+    constexpr int widestShown = 30;
     for (Box& box : boxes_) {
-        const QString widest(std::max(box.maxLength, 3), QLatin1Char('X'));
+        const QString widest(std::clamp(box.maxLength, 3, widestShown), QLatin1Char('X'));
         box.edit->setFixedWidth(box.edit->fontMetrics().horizontalAdvance(widest) + 16);
     }
 

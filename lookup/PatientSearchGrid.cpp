@@ -7,7 +7,6 @@
 #include "platform/ui/Grid.h"
 
 #include <array>
-#include <vector>
 
 namespace lookup {
 
@@ -26,6 +25,38 @@ std::string ssnWithDashes(const std::string& ssn)
 
 } // namespace
 
+int FillPatientRows(const std::vector<clsPatient>& patients, std::int32_t count, platform::ui::Grid& grid,
+                    const std::string& unit, bool showHidden, bool showArchived)
+{
+    if (grid.columnCount() < PatientGridColumns) {
+        grid.setColumnCount(PatientGridColumns);
+    }
+    grid.setColumnHidden(PatientIdColumn, true);
+    const std::string unitFilter = shell::toUpperAscii(shell::trimBlanks(unit));
+    const bool updates = grid.updatesEnabled();
+    grid.setUpdatesEnabled(false);
+    grid.setRowCount(count);
+    int row = 0;
+    for (std::int32_t n = 0; n < count && n < static_cast<std::int32_t>(patients.size()); ++n) {
+        const clsPatient& patient = patients[static_cast<std::size_t>(n)];
+        if ((patient.AppStatus() && !showHidden) || (patient.ArchiveStatus() != "0" && !showArchived) ||
+            (!unitFilter.empty() && shell::toUpperAscii(shell::trimBlanks(patient.Unit())) != unitFilter)) {
+            continue;
+        }
+        ++row;
+        const std::array<std::string, PatientGridColumns> cells = {
+            patient.lastname(),   patient.firstname(),  patient.MiddleInitial(),
+            ssnWithDashes(patient.SSN()), patient.Unit(), std::to_string(patient.ID()),
+            patient.MedicareID(), patient.MedicaidID(), patient.FacilityID()};
+        for (int column = 1; column <= PatientGridColumns; ++column) {
+            grid.setText(row, column, QString::fromStdString(cells[static_cast<std::size_t>(column - 1)]));
+        }
+    }
+    grid.setRowCount(row);
+    grid.setUpdatesEnabled(updates);
+    return row;
+}
+
 std::optional<PatientPageStart> FillPatientSearchGrid(const PatientPageStart& start, int kind,
                                                       platform::ui::Grid& grid, const std::string& unit,
                                                       bool showHidden, bool showArchived)
@@ -43,31 +74,9 @@ std::optional<PatientPageStart> FillPatientSearchGrid(const PatientPageStart& st
         grid.setRowCount(0);
         return std::nullopt;
     }
-
-    const std::string unitFilter = shell::toUpperAscii(shell::trimBlanks(unit));
-    grid.setUpdatesEnabled(false);
-    grid.setRowCount(count);
-    int row = 0;
-    for (std::int32_t n = 0; n < count; ++n) {
-        const clsPatient& patient = patients[static_cast<std::size_t>(n)];
-        if ((patient.AppStatus() && !showHidden) || (patient.ArchiveStatus() != "0" && !showArchived) ||
-            (!unitFilter.empty() && shell::toUpperAscii(shell::trimBlanks(patient.Unit())) != unitFilter)) {
-            continue;
-        }
-        ++row;
-        const std::array<std::string, PatientGridColumns> cells = {
-            patient.lastname(),   patient.firstname(),  patient.MiddleInitial(),
-            ssnWithDashes(patient.SSN()), patient.Unit(), std::to_string(patient.ID()),
-            patient.MedicareID(), patient.MedicaidID(), patient.FacilityID()};
-        for (int column = 1; column <= PatientGridColumns; ++column) {
-            grid.setText(row, column, QString::fromStdString(cells[static_cast<std::size_t>(column - 1)]));
-        }
-    }
-    grid.setRowCount(row);
-    if (row > 0) {
+    if (FillPatientRows(patients, count, grid, unit, showHidden, showArchived) > 0) {
         grid.setActiveCell(1, 2);
     }
-    grid.setUpdatesEnabled(true);
     const clsPatient& last = patients[static_cast<std::size_t>(count - 1)];
     return PatientPageStart{last.lastname(), last.ID()};
 }

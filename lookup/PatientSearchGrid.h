@@ -5,8 +5,10 @@
 
 #include "lookup/TARVOpatient.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform::ui {
 class Grid;
@@ -20,6 +22,13 @@ inline constexpr int PatientGridColumns = 9;
 inline constexpr int PatientIdColumn = 6;
 // The most patients read for one page.
 inline constexpr int PatientPageSize = 1000;
+
+// Fills the grid from row 1 with the first count patients that pass the filters: hidden ones
+// only with showHidden, archived ones (any mark but "0") only with showArchived, and, with a unit
+// filter, those of that unit (both trimmed, letter case aside). The grid gets exactly the rows
+// filled; column 6 is hidden. Returns the number of rows.
+int FillPatientRows(const std::vector<clsPatient>& patients, std::int32_t count, platform::ui::Grid& grid,
+                    const std::string& unit, bool showHidden, bool showArchived);
 
 // Reads up to a page of patients by the index of the search kind (0 last name, 1 SSN, 2 Medicare,
 // 3 Medicaid, 4 facility patient id) from the start on, and fills the grid from row 1 with those

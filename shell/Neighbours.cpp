@@ -24,9 +24,9 @@ void registerLibraryClasses()
         {"tarvovalidation.TARVOValidate", TARVOValidateClassId, "tarvovalidation"},
         {"tarvovalidation.EasyValidate", "{2CD72ADD-D431-4728-A806-BD08DA0F3533}", "tarvovalidation"},
         {"tarvovalidation.clsError", "{AFDB37BD-1574-4CFC-966D-538CA28990BD}", "tarvovalidation"},
-        {"tarvoreport.QUILLETReport", "{2B37FC1E-1636-4A64-B3F9-15D1D08BF58D}", "tarvoreport"},
-        {"tarvoprint.TARVOPrint", "{EB56DE55-FDE7-4698-A141-04A01A3AEC06}", "tarvoprint"},
-        {"tarvocmg.TARVOCMG", "{FAA42C90-B18F-4CBC-8564-618527681D1B}", "tarvocmg"},
+        {"tarvoreport.QUILLETReport", QUILLETReportClassId, "tarvoreport"},
+        {"tarvoprint.TARVOPrint", TARVOPrintClassId, "tarvoprint"},
+        {"tarvocmg.TARVOCMG", TARVOCMGClassId, "tarvocmg"},
     };
     for (const auto& entry : known) {
         if (!classes.isRegistered(entry.classId)) {
@@ -45,10 +45,17 @@ bool loadDataEntryEngine(const std::string& definitionText)
         return false;
     }
     try {
-        std::vector<automation::Variant> args{
-            automation::Variant(state.AppPath), automation::Variant("KESH"), automation::Variant(state.AppPath),
-            automation::Variant(definitionText), automation::Variant(true), automation::Variant(""),
-            automation::Variant(""), automation::Variant(""), automation::Variant("KESH")};
+        // In archive mode the engine works on the active archive instead of the data store.
+        const bool archive = state.MySession->ArchiveMode;
+        std::vector<automation::Variant> args{automation::Variant(state.AppPath),
+                                              automation::Variant("KESH"),
+                                              automation::Variant(state.AppPath),
+                                              automation::Variant(definitionText),
+                                              automation::Variant(true),
+                                              automation::Variant(archive ? state.MySession->ArchiveDB + ".MDB" : ""),
+                                              automation::Variant(archive ? state.MySession->ArchivePath : ""),
+                                              automation::Variant(""),
+                                              automation::Variant("KESH")};
         automation::Invoke(*state.DataEntryEngine, "ModuleLoad", args);
     } catch (const std::exception&) {
         // The engine keeps what it could load; its result is not tested.

@@ -14,13 +14,16 @@ namespace shell {
 // Class identities the program binds to.
 inline constexpr const char* DataEntryEngineProgId = "kesh32.korla_dataentry";
 inline constexpr const char* TARVOValidateClassId = "{6B123282-F5E4-48FF-BC8F-3317F2926839}";
+inline constexpr const char* QUILLETReportClassId = "{2B37FC1E-1636-4A64-B3F9-15D1D08BF58D}";
+inline constexpr const char* TARVOPrintClassId = "{EB56DE55-FDE7-4698-A141-04A01A3AEC06}";
+inline constexpr const char* TARVOCMGClassId = "{FAA42C90-B18F-4CBC-8564-618527681D1B}";
 
 // Registers the library classes the program creates, by their identities, with the state's
 // class registry (libraries load from the application folder).
 void registerLibraryClasses();
 
 // Creates the data-entry engine into the state and has it load module KESH from the definition
-// text; false when the engine cannot be created.
+// text (on the active archive in archive mode); false when the engine cannot be created.
 bool loadDataEntryEngine(const std::string& definitionText);
 // Releases the engine's session objects and the engine.
 void releaseDataEntryEngine();

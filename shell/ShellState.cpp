@@ -1,5 +1,7 @@
 #include "shell/ShellState.h"
 
+#include "shell/MainWindow.h"
+
 #include <QWidget>
 
 namespace shell {

@@ -18,6 +18,8 @@ class QWidget;
 
 namespace shell {
 
+class MainWindow;
+
 // The process-wide state of a deliverable: one of each per run. Start-up and the login fill it,
 // every window reads it. Nothing else in the shell is global. Tests build it afresh with
 // resetShellState().
@@ -51,20 +53,31 @@ struct ShellState {
     std::int16_t SpeechEnabled = 0;
 
     std::string CurrentUserId;
+    // The help file of the program's windows (data entry sets the module's).
+    std::string HelpFile;
     // Set while CurrentUserId is logged on from this program (its employee row marked by it).
     bool UserLoggedOn = false;
     std::string CurrentAssessmentId;
 
+    // The main window's selection, which its commands work on: the selected patient's id and last
+    // name, the assessment grid's selected row (1 after a search), and the selected assessment's
+    // kind text and correction number.
+    std::string SelectedPatientId;
+    std::string SelectedPatientCaption;
+    std::int32_t SelectedAssessmentRow = 1;
+    std::string SelectedAssessmentKind;
+    std::string SelectedCorrectionNumber;
+
     // Pick-one items shown as check boxes (set by building the field tables).
     bool PickOneCheckBoxes = false;
-    // The main window's remembered grid row.
-    std::int32_t CasesGridRow = 1;
     // The lines of the program's text reports; element 0 is always an empty line.
     ReportLineArray ReportLines{ReportLine{}};
 
     // The program's windows, made when first needed: the login window and the main window.
     std::unique_ptr<QWidget> pickmodule;
-    std::unique_ptr<QWidget> cases;
+    std::unique_ptr<MainWindow> cases;
+    // Makes the main window; set by the program, which holds assessment management.
+    std::function<std::unique_ptr<MainWindow>()> MakeMainWindow;
 
     // Set once the program has been told to end; no further step runs.
     bool ProgramEnded = false;

@@ -1,5 +1,7 @@
 #include "shell/TARVOgeneral.h"
 
+#include "shell/Failure.h"
+#include "shell/MainWindow.h"
 #include "shell/Neighbours.h"
 #include "shell/PasswordHash.h"
 #include "shell/Settings.h"
@@ -7,7 +9,6 @@
 #include "shell/basBrenlow.h"
 #include "shell/basGeneral.h"
 #include "shell/basspeak.h"
-#include "shell/cases.h"
 #include "shell/frmViewText.h"
 #include "shell/shareable.h"
 
@@ -202,6 +203,18 @@ bool open_study_databases(const std::string& study, std::string& firstScreenSet,
     }
 }
 
+MainWindow& mainWindow()
+{
+    ShellState& state = shellState();
+    if (!state.cases) {
+        if (!state.MakeMainWindow) {
+            throw Failure(0, "The program has no main window.");
+        }
+        state.cases = state.MakeMainWindow();
+    }
+    return *state.cases;
+}
+
 void show_management_screen()
 {
     ShellState& state = shellState();
@@ -212,19 +225,25 @@ void show_management_screen()
     } catch (const std::exception&) {
         // What's new is a courtesy; the main window opens without it.
     }
-    cases& window = mainWindow();
-    window.startup_cases();
-    window.setWindowTitle(QStringLiteral("QUILLET Management"));
-    window.WarnPreferences();
-    window.inittoolbar2();
-    if (window.NoFacDataExists()) {
+    MainWindow* window = nullptr;
+    try {
+        window = &mainWindow();
+    } catch (const std::exception& failure) {
+        endProgramOnFailure("TARVOgeneral.show_management_screen", errorNumberOf(failure), failure.what());
+        return;
+    }
+    window->startup_cases();
+    window->setWindowTitle(QStringLiteral("QUILLET Management"));
+    window->WarnPreferences();
+    window->inittoolbar2();
+    if (window->NoFacDataExists()) {
         VelMsg("Please enter facility information before adding patients and assessments.  "
                "Use the Maintain Facility Database item from the Administration menu on the QUILLET Management "
                "Screen.",
                vbCritical, "");
     }
-    window.show();
-    window.focusSearchKind();
+    window->show();
+    window->focusSearchKind();
 }
 
 std::string reducedUserTag(const std::string& tag)

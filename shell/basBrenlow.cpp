@@ -1,5 +1,6 @@
 #include "shell/basBrenlow.h"
 
+#include "shell/MainWindow.h"
 #include "shell/Neighbours.h"
 #include "shell/Settings.h"
 #include "shell/ShellState.h"
@@ -104,7 +105,7 @@ std::string registeredDataStore(const std::string& appPath)
 void closeAndLeave(ShellState& state)
 {
     close_all_dbs();
-    for (QWidget* window : {state.pickmodule.get(), state.cases.get()}) {
+    for (QWidget* window : {state.pickmodule.get(), static_cast<QWidget*>(state.cases.get())}) {
         if (window != nullptr) {
             window->hide();
         }
@@ -274,7 +275,7 @@ void Main(const std::string& applicationFolder)
 
     state.MySession->ArchiveMode = false;
     state.CurrentAssessmentId.clear();
-    state.CasesGridRow = 1;
+    state.SelectedAssessmentRow = 1;
 
     state.AppPath = QualifyPath(applicationFolder);
     registerLibraryClasses();

@@ -4,6 +4,7 @@
 #include "dataentry/basSaveCase.h"
 #include "dataentry/korla_dataentry.h"
 #include "lookup/TARVOLookup.h"
+#include "management/cases.h"
 
 #include <QApplication>
 
@@ -16,6 +17,8 @@ int main(int argc, char* argv[])
     // The program's own lookup class, which its assessment hooks and windows create by identity.
     lookup::registerLookupClasses(*shell::shellState().Classes);
     shell::shellState().LeaveDataEntry = [] { dataentry::leaveCaseMarkedInUse(); };
+    // The main window is assessment management's.
+    management::registerMainWindow(shell::shellState());
     const auto termination = shell::handleTerminationSignals();
     shell::Main();
     const int status = shell::runProgram();

@@ -26,11 +26,6 @@ bool hasSlash(std::string_view value)
     return text::contains(value, "/");
 }
 
-std::string asDateText(std::string_view value)
-{
-    return hasSlash(value) ? std::string(value) : text::recordDateAsText(value);
-}
-
 // YYYYMMDDhhmm and AM/PM as "MM/DD/YYYY hh:mm:00" on the 24-hour clock; empty for a marker date.
 std::optional<std::string> asDateTimeText(std::string_view value)
 {
@@ -68,55 +63,79 @@ std::int64_t secondsOf(const pa::Date& date)
 
 } // namespace
 
-void CheckDateOrder(std::string_view firstLabel, std::string_view secondLabel, std::string_view firstDate,
-                    std::string_view secondDate, pa::Collection& errorSet, std::string_view op,
-                    std::int32_t timeFlag) noexcept
+void DateValue::read(std::string_view value)
+{
+    blank = text::isBlankText(value);
+    marker = false;
+    date.reset();
+    if (blank) {
+        return;
+    }
+    source_.assign(value);
+    asIs_ = hasSlash(value);
+    if (!asIs_ && value.size() >= 8) {
+        // YYYYMMDD as MM/DD/YYYY, in place: only the findings need it as a text of its own.
+        const char rewritten[10] = {value[4], value[5], '/', value[6], value[7], '/',
+                                    value[0], value[1], value[2], value[3]};
+        const std::string_view asDate(rewritten, sizeof rewritten);
+        marker = isMarkerDate(asDate);
+        if (!marker) {
+            date = readDate(asDate);
+        }
+        return;
+    }
+    const std::string compared = text();
+    marker = isMarkerDate(compared);
+    if (!marker) {
+        date = readDate(compared);
+    }
+}
+
+void DateValue::readAsIs(std::string value)
+{
+    blank = false;
+    marker = false;
+    source_ = std::move(value);
+    asIs_ = true;
+    date = readDate(source_);
+}
+
+std::string DateValue::text() const
+{
+    return asIs_ ? source_ : text::recordDateAsText(source_);
+}
+
+void compareDateOrder(std::string_view firstLabel, std::string_view secondLabel, const DateValue& first,
+                      const DateValue& second, pa::Collection& errorSet, std::string_view op) noexcept
 {
     try {
-        if (text::isBlankText(firstDate) || text::isBlankText(secondDate)) {
+        if (first.blank || second.blank || first.marker || second.marker) {
             return;
         }
-        std::string first;
-        std::string second;
-        if (timeFlag == 0) {
-            first = asDateText(firstDate);
-            second = asDateText(secondDate);
-            if (isMarkerDate(first) || isMarkerDate(second)) {
-                return;
-            }
-        } else {
-            auto a = asDateTimeText(firstDate);
-            auto b = asDateTimeText(secondDate);
-            if (!a || !b) {
-                return;
-            }
-            first = std::move(*a);
-            second = std::move(*b);
-        }
-        const auto d1 = readDate(first);
-        if (!d1) {
-            AddError(WholeRecordFinding, notValidMessage(firstLabel, first), "ERROR", errorSet, "", "");
+        if (!first.date) {
+            AddError(WholeRecordFinding, notValidMessage(firstLabel, first.text()), "ERROR", errorSet, "", "");
             return;
         }
-        const auto d2 = readDate(second);
-        if (!d2) {
-            AddError(WholeRecordFinding, notValidMessage(secondLabel, second), "ERROR", errorSet, "", "");
+        if (!second.date) {
+            AddError(WholeRecordFinding, notValidMessage(secondLabel, second.text()), "ERROR", errorSet, "", "");
             return;
         }
+        const pa::Date& d1 = *first.date;
+        const pa::Date& d2 = *second.date;
         bool holds = true;
         if (op == ">") {
-            holds = *d2 > *d1;
+            holds = d2 > d1;
         } else if (op == ">=") {
-            holds = *d2 >= *d1;
+            holds = d2 >= d1;
         } else if (op == "<") {
-            holds = *d2 < *d1;
+            holds = d2 < d1;
         } else if (op == "<=") {
-            holds = *d2 <= *d1;
+            holds = d2 <= d1;
         }
         if (!holds) {
             std::string message = "Date ";
-            message.append(secondLabel).append("(").append(second).append(") must be ").append(op);
-            message.append(" date ").append(firstLabel).append("(").append(first).append(").");
+            message.append(secondLabel).append("(").append(second.text()).append(") must be ").append(op);
+            message.append(" date ").append(firstLabel).append("(").append(first.text()).append(").");
             AddError(WholeRecordFinding, message, "ERROR", errorSet, "", "");
         }
     } catch (...) {
@@ -124,31 +143,52 @@ void CheckDateOrder(std::string_view firstLabel, std::string_view secondLabel, s
     }
 }
 
-void CheckDateWindow(std::string_view firstLabel, std::string_view secondLabel, std::string_view firstDate,
-                     std::string_view secondDate, pa::Collection& errorSet, std::int32_t days,
-                     std::string_view kind) noexcept
+void CheckDateOrder(std::string_view firstLabel, std::string_view secondLabel, std::string_view firstDate,
+                    std::string_view secondDate, pa::Collection& errorSet, std::string_view op,
+                    std::int32_t timeFlag) noexcept
 {
     try {
-        if (text::isBlankText(firstDate) || text::isBlankText(secondDate)) {
+        DateValue first;
+        DateValue second;
+        if (timeFlag == 0) {
+            first.read(firstDate);
+            second.read(secondDate);
+        } else {
+            if (text::isBlankText(firstDate) || text::isBlankText(secondDate)) {
+                return;
+            }
+            auto a = asDateTimeText(firstDate);
+            auto b = asDateTimeText(secondDate);
+            if (!a || !b) {
+                return;
+            }
+            first.readAsIs(std::move(*a));
+            second.readAsIs(std::move(*b));
+        }
+        compareDateOrder(firstLabel, secondLabel, first, second, errorSet, op);
+    } catch (...) {
+        // A comparison that fails adds nothing.
+    }
+}
+
+void compareDateWindow(std::string_view firstLabel, std::string_view secondLabel, const DateValue& first,
+                       const DateValue& second, pa::Collection& errorSet, std::int32_t days,
+                       std::string_view kind) noexcept
+{
+    try {
+        if (first.blank || second.blank || first.marker || second.marker) {
             return;
         }
-        const std::string first = asDateText(firstDate);
-        const std::string second = asDateText(secondDate);
-        if (isMarkerDate(first) || isMarkerDate(second)) {
+        if (!first.date) {
+            showNotice(notValidMessage(firstLabel, first.text()), 16);
             return;
         }
-        const auto d1 = readDate(first);
-        if (!d1) {
-            showNotice(notValidMessage(firstLabel, first), 16);
-            return;
-        }
-        const auto d2 = readDate(second);
-        if (!d2) {
-            showNotice(notValidMessage(secondLabel, second), 16);
+        if (!second.date) {
+            showNotice(notValidMessage(secondLabel, second.text()), 16);
             return;
         }
         constexpr std::int64_t Day = 86400;
-        const std::int64_t difference = secondsOf(*d2) - secondsOf(*d1);
+        const std::int64_t difference = secondsOf(*second.date) - secondsOf(*first.date);
         const std::int64_t n = days;
         const char* wording = ") should be ";
         bool warn = false;
@@ -166,13 +206,28 @@ void CheckDateWindow(std::string_view firstLabel, std::string_view secondLabel, 
         }
         std::string message;
         if (secondLabel == "Now") {
-            message.append("Today's date (").append(second);
+            message.append("Today's date (").append(second.text());
         } else {
-            message.append("Date ").append(secondLabel).append(" (").append(second);
+            message.append("Date ").append(secondLabel).append(" (").append(second.text());
         }
         message.append(wording).append(std::to_string(days)).append(days > 1 ? " days" : " day");
-        message.append(" later than ").append(firstLabel).append("(").append(first).append(").");
+        message.append(" later than ").append(firstLabel).append("(").append(first.text()).append(").");
         AddError(UncountedWarning, message, "WARNING", errorSet, "", "");
+    } catch (...) {
+        // A comparison that fails adds nothing.
+    }
+}
+
+void CheckDateWindow(std::string_view firstLabel, std::string_view secondLabel, std::string_view firstDate,
+                     std::string_view secondDate, pa::Collection& errorSet, std::int32_t days,
+                     std::string_view kind) noexcept
+{
+    try {
+        DateValue first;
+        DateValue second;
+        first.read(firstDate);
+        second.read(secondDate);
+        compareDateWindow(firstLabel, secondLabel, first, second, errorSet, days, kind);
     } catch (...) {
         // A comparison that fails adds nothing.
     }

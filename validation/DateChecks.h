@@ -1,8 +1,11 @@
 #pragma once
 
 #include "platform/automation/Collection.h"
+#include "platform/automation/Date.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace validation {
@@ -29,5 +32,31 @@ void CheckDateOrder(std::string_view firstLabel, std::string_view secondLabel, s
 void CheckDateWindow(std::string_view firstLabel, std::string_view secondLabel, std::string_view firstDate,
                      std::string_view secondDate, platform::automation::Collection& errorSet, std::int32_t days,
                      std::string_view kind) noexcept;
+
+// A date value as the comparisons take it, read once: a record's date is compared in several
+// rules.
+struct DateValue {
+    bool blank = true;   // empty or blank: never compared
+    bool marker = false; // a field filled with "&", "*" or "-": never compared
+    std::optional<platform::automation::Date> date; // empty when it is no valid date
+
+    // The value of a date field, or a text that already holds "/" (no time of day).
+    void read(std::string_view value);
+    // A text to be compared as it is (a date and time already rewritten).
+    void readAsIs(std::string text);
+    // The value as the findings show it: rewritten as MM/DD/YYYY unless it is used as it is.
+    std::string text() const;
+
+private:
+    std::string source_;
+    bool asIs_ = false;
+};
+
+// CheckDateOrder and CheckDateWindow (time flag 0) on values read before.
+void compareDateOrder(std::string_view firstLabel, std::string_view secondLabel, const DateValue& first,
+                      const DateValue& second, platform::automation::Collection& errorSet, std::string_view op) noexcept;
+void compareDateWindow(std::string_view firstLabel, std::string_view secondLabel, const DateValue& first,
+                       const DateValue& second, platform::automation::Collection& errorSet, std::int32_t days,
+                       std::string_view kind) noexcept;
 
 } // namespace validation

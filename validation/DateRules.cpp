@@ -17,29 +17,33 @@ using rules::RuleItems;
 
 enum class Dated { Birth, Admission, Reference, Onset, Discharge, Break1, Break2, Break3, Break4, Break5, Break6, Today };
 
-struct DateSource {
-    std::string_view location; // empty for today
-    std::string_view label;
+constexpr std::size_t ItemDates = 11; // the dates before Today, each an item's
+
+constexpr std::array<RuleItem, ItemDates> dateItems{"6", "12", "13", "23", "40", "43A", "43B", "43C", "43D", "43E", "43F"};
+
+constexpr std::array<std::string_view, ItemDates + 1> labels{
+    "6 - Birth Date",
+    "12 - Admission Date",
+    "13 - Assessment Reference Date",
+    "23 - Date of Onset",
+    "40 - Discharge Date",
+    "43A - Program Interruption Date 1",
+    "43B - Program Interruption Date 2",
+    "43C - Program Interruption Date 3",
+    "43D - Program Interruption Date 4",
+    "43E - Program Interruption Date 5",
+    "43F - Program Interruption Date 6",
+    "Now",
 };
 
-constexpr std::array<DateSource, 12> sources{{
-    {"6", "6 - Birth Date"},
-    {"12", "12 - Admission Date"},
-    {"13", "13 - Assessment Reference Date"},
-    {"23", "23 - Date of Onset"},
-    {"40", "40 - Discharge Date"},
-    {"43A", "43A - Program Interruption Date 1"},
-    {"43B", "43B - Program Interruption Date 2"},
-    {"43C", "43C - Program Interruption Date 3"},
-    {"43D", "43D - Program Interruption Date 4"},
-    {"43E", "43E - Program Interruption Date 5"},
-    {"43F", "43F - Program Interruption Date 6"},
-    {"", "Now"},
-}};
-
-constexpr const DateSource& sourceOf(Dated date)
+constexpr std::string_view labelOf(Dated date)
 {
-    return sources[static_cast<std::size_t>(date)];
+    return labels[static_cast<std::size_t>(date)];
+}
+
+constexpr RuleItem itemOf(Dated date)
+{
+    return dateItems[static_cast<std::size_t>(date)];
 }
 
 enum class Kind {
@@ -118,76 +122,112 @@ std::string systemDateText(const QDate& today)
 // The number the first four characters of a date begin with: its year, or 0 when they hold none.
 double yearOf(std::string_view date)
 {
-    return platform::automation::leadingNumber(text::left(date, 4));
+    const std::string_view year = text::left(date, 4);
+    if (year.size() == 4 && text::isDigit(year[0]) && text::isDigit(year[1]) && text::isDigit(year[2]) &&
+        text::isDigit(year[3])) {
+        return static_cast<double>(text::leadingDigitsValue(year)); // four digits read as they are
+    }
+    return platform::automation::leadingNumber(year);
 }
 
 class DateRuleRun {
 public:
     explicit DateRuleRun(RecordRuleContext& context)
         : context_(context)
-        , items_(context.layout)
-        , birthDate_(workingBirthDate(items_.value(sourceOf(Birth).location)))
+        , items_(context)
+        , birthDate_(workingBirthDate(items_.value(itemOf(Birth))))
     {
+        // Every date the layout places is read at once; one it does not is asked for at its use,
+        // which fails where the rules first need it.
+        const auto& positions = context.layout.plan().ruleItems;
+        for (std::size_t date = 0; date < ItemDates; ++date) {
+            if (positions[dateItems[date].index()] != 0) {
+                valueOf(static_cast<Dated>(date));
+            }
+        }
     }
 
     void run(const DateRule& rule)
     {
         switch (rule.kind) {
-        case Kind::Order:
-            CheckDateOrder(sourceOf(rule.first).label, sourceOf(rule.second).label, valueOf(rule.first),
-                           valueOf(rule.second), context_.errors, rule.op, 0);
+        case Kind::Order: {
+            const DateValue& first = valueOf(rule.first);
+            const DateValue& second = valueOf(rule.second);
+            if (!first.blank && !second.blank) { // a blank date is never compared
+                compareDateOrder(labelOf(rule.first), labelOf(rule.second), first, second, context_.errors, rule.op);
+            }
             break;
+        }
         case Kind::BirthYearLimit:
             if (!birthDate_.empty() && yearOf(birthDate_) < today().year() - 140) {
-                rules::addItemError(context_, items_.item(sourceOf(Birth).location),
+                rules::addItemError(context_, items_.itemOf(itemOf(Birth)),
                                     "The value cannot be more than 140 years in the past.");
             }
             break;
         case Kind::AdmissionYearLimit: {
-            const std::string_view location = sourceOf(rule.first).location;
-            if (!items_.blank(location) && yearOf(items_.value(location)) < 1980) {
-                rules::addItemError(context_, items_.item(location), "The value cannot be earlier than 1980.");
+            const RuleItem admission = itemOf(rule.first);
+            if (!items_.blank(admission) && yearOf(items_.value(admission)) < 1980) {
+                rules::addItemError(context_, items_.itemOf(admission), "The value cannot be earlier than 1980.");
             }
             break;
         }
         case Kind::DayWindow:
             if (context_.show_warn) {
-                CheckDateWindow(sourceOf(rule.first).label, sourceOf(rule.second).label, valueOf(rule.first),
-                                valueOf(rule.second), context_.errors, 2, "");
+                compareDateWindow(labelOf(rule.first), labelOf(rule.second), valueOf(rule.first),
+                                  valueOf(rule.second), context_.errors, 2, "");
             }
             break;
         }
     }
 
 private:
-    // Today, read from the clock once per record: reading it costs a time-zone look-up.
-    const QDate& today()
+    // Today from the context, or read from the clock once for the record.
+    const RuleToday& today()
     {
-        if (!today_) {
-            today_ = platform::clock::today();
+        if (context_.today != nullptr) {
+            return *context_.today;
         }
-        return *today_;
+        if (!ownToday_) {
+            ownToday_ = RuleToday::fromClock();
+        }
+        return *ownToday_;
     }
 
-    // The value a date passes: the working birth date, today, or the item's trimmed data.
-    std::string valueOf(Dated date)
+    // The value a date passes, read on its first use: the working birth date, today, or the
+    // item's trimmed data.
+    [[gnu::always_inline]] const DateValue& valueOf(Dated date)
     {
-        if (date == Birth) {
-            return birthDate_;
-        }
         if (date == Today) {
-            return systemDateText(today());
+            return today().value();
         }
-        return std::string(items_.value(sourceOf(date).location));
+        const auto index = static_cast<std::size_t>(date);
+        if (!(read_ & (1U << index))) {
+            values_[index].read(date == Birth ? std::string_view(birthDate_) : items_.value(itemOf(date)));
+            read_ |= 1U << index;
+        }
+        return values_[index];
     }
 
     RecordRuleContext& context_;
     RuleItems items_;
     const std::string birthDate_;
-    std::optional<QDate> today_;
+    std::optional<RuleToday> ownToday_;
+    std::array<DateValue, ItemDates> values_;
+    unsigned read_ = 0; // the values read, one bit each
 };
 
 } // namespace
+
+RuleToday::RuleToday(const QDate& today)
+    : year_(today.year())
+{
+    value_.read(systemDateText(today));
+}
+
+RuleToday RuleToday::fromClock()
+{
+    return RuleToday(platform::clock::today());
+}
 
 std::string workingBirthDate(std::string_view birthDate)
 {

@@ -3,6 +3,7 @@
 #include "validation/CalendarDate.h"
 #include "validation/CheckResults.h"
 #include "validation/DecimalText.h"
+#include "validation/LayoutPlan.h"
 #include "validation/LibraryMessages.h"
 #include "validation/RecordText.h"
 
@@ -30,12 +31,7 @@ bool IsAllDashes(std::string_view s) noexcept
 
 bool HasNoLowerCase(std::string_view s) noexcept
 {
-    for (char c : s) {
-        if (c >= 'a' && c <= 'z') {
-            return false;
-        }
-    }
-    return true;
+    return !text::hasLowerCase(s);
 }
 
 bool IsLeftJustified(std::string_view s) noexcept
@@ -93,26 +89,17 @@ bool IsValidStateCode(std::string_view s) noexcept
 void MarkSkippedFields(LayoutView& layout, std::string_view, bool AdmCompOnAsmt) noexcept
 {
     try {
-        clsTARVOVar* recId = layout.find("REC_ID");
-        clsTARVOVar* lineFeed = layout.find("LN_FD");
-        if (recId == nullptr || lineFeed == nullptr) {
+        const LayoutPlan& plan = layout.plan();
+        if (!plan.marksSkips) {
             return;
         }
-        const bool inactivation = trim(recId->data) == "X2";
-        if (!inactivation && AdmCompOnAsmt) {
+        const SkipMarks marks = skipMarksFor(plan, trim(layout.item("REC_ID").data), AdmCompOnAsmt);
+        if (marks.positions == nullptr) {
             return;
         }
-        for (std::int32_t p = recId->ExportOrder; p <= lineFeed->ExportOrder; ++p) {
-            try {
-                clsTARVOVar& item = layout.at(p);
-                if (inactivation && item.status_x == "I") {
-                    item.skipme = "Y";
-                } else if (!inactivation && item.status_adm == "I") {
-                    item.skipme = "A";
-                }
-            } catch (...) {
-                // A position the layout does not have is passed over.
-            }
+        const char* mark = marks.mark == RecordFields::Mark::Inactivation ? "Y" : "A";
+        for (const std::int32_t p : *marks.positions) {
+            layout.at(p).skipme = mark;
         }
     } catch (...) {
         // Marking never fails its caller.
@@ -158,9 +145,16 @@ std::string withValue(std::string_view message, std::string_view value)
     return s;
 }
 
-void addFieldFinding(pa::Collection& errors, std::int32_t position, const clsTARVOVar& item, std::string_view message)
+// The findings of one field's value, and whether the value made any.
+struct FieldFindings {
+    pa::Collection& errors;
+    bool made = false;
+};
+
+void addFieldFinding(FieldFindings& findings, std::int32_t position, const clsTARVOVar& item, std::string_view message)
 {
-    AddError(position, message, "ERROR", errors, item.location, item.form_desc);
+    findings.made = true;
+    AddError(position, message, "ERROR", findings.errors, item.location, item.form_desc);
 }
 
 bool isAllNines(std::string_view digits)
@@ -196,10 +190,10 @@ bool isZeroFilledCanonical(const text::DecimalNumber& n, std::string_view value,
 }
 
 // The field's text: its data cut to its width, or blanks for no data.
-std::string_view fieldText(const clsTARVOVar& item, std::size_t width, std::string& blanks)
+std::string_view fieldText(std::string_view data, std::size_t width, std::string& blanks)
 {
-    if (!item.data.empty()) {
-        return text::left(item.data, width);
+    if (!data.empty()) {
+        return text::left(data, width);
     }
     if (blanks.size() < width) {
         blanks.assign(width, ' ');
@@ -207,28 +201,15 @@ std::string_view fieldText(const clsTARVOVar& item, std::size_t width, std::stri
     return std::string_view(blanks).substr(0, width);
 }
 
-// What the checks need to know of a field's characters, found in one pass.
+// What the checks need to know of a field's characters.
 struct ValueShape {
     bool empty = false;     // blank, or the width filled with "&" or with "*"
     bool dashes = false;    // only "-"
     bool lowerCase = false; // a lower-case letter somewhere
 };
 
-// Eight characters at a time: whether every byte is c, and whether a byte is a lower-case ASCII
-// letter (a byte above 96 and below 123; bytes of 128 and more never count).
-constexpr std::uint64_t everyByte(unsigned char c) noexcept
-{
-    return 0x0101010101010101ULL * c;
-}
-
-constexpr bool hasLowerCaseByte(std::uint64_t x) noexcept
-{
-    constexpr std::uint64_t low7 = everyByte(0x7F);
-    constexpr std::uint64_t high = everyByte(0x80);
-    const std::uint64_t seven = x & low7;
-    return ((everyByte(127 + 123) - seven) & ~x & (seven + everyByte(127 - 96)) & high) != 0;
-}
-
+// A run of the value's first character decides the fills: a field of "&", "*" or "-" begins
+// with it, so most values are told apart by their first character alone.
 ValueShape shapeOf(std::string_view value, std::size_t width)
 {
     ValueShape shape;
@@ -236,36 +217,18 @@ ValueShape shapeOf(std::string_view value, std::size_t width)
         shape.empty = true;
         return shape;
     }
-    bool ampersands = true;
-    bool asterisks = true;
-    bool dashes = true;
-    bool lowerCase = false;
-    for (std::size_t i = 0; i < value.size(); i += 8) {
-        const std::size_t n = value.size() - i < 8 ? value.size() - i : 8;
-        std::uint64_t chunk = 0;
-        if (n == 8) {
-            std::memcpy(&chunk, value.data() + i, 8);
-        } else {
-            for (std::size_t k = 0; k < n; ++k) {
-                chunk |= static_cast<std::uint64_t>(static_cast<unsigned char>(value[i + k])) << (8 * k);
-            }
-        }
-        // The bytes past the value are 0: they are masked off, and 0 is no lower-case letter.
-        const std::uint64_t used = n == 8 ? ~0ULL : (1ULL << (8 * n)) - 1;
-        ampersands &= ((chunk ^ everyByte('&')) & used) == 0;
-        asterisks &= ((chunk ^ everyByte('*')) & used) == 0;
-        dashes &= ((chunk ^ everyByte('-')) & used) == 0;
-        lowerCase |= hasLowerCaseByte(chunk);
+    const char first = value.front();
+    if (first == '&' || first == '*') {
+        shape.empty = value.size() == width && text::isRunOf(value, first, width);
+    } else if (first == '-') {
+        shape.dashes = text::isRunOf(value, '-', value.size());
     }
-    const bool fullWidth = value.size() == width;
-    shape.empty = fullWidth && (ampersands || asterisks);
-    shape.dashes = dashes;
-    shape.lowerCase = lowerCase;
+    shape.lowerCase = text::hasLowerCase(value);
     return shape;
 }
 
 // The date checks of a DATE field (the text stored as YYYYMMDD).
-void checkDate(pa::Collection& errors, std::int32_t position, const clsTARVOVar& item, std::string_view value)
+void checkDate(FieldFindings& errors, std::int32_t position, const clsTARVOVar& item, std::string_view value)
 {
     std::string rewritten = text::recordDateAsText(value);
     if (text::leadingDigitsValue(text::left(rewritten, 2)) > 12) {
@@ -283,7 +246,7 @@ void checkDate(pa::Collection& errors, std::int32_t position, const clsTARVOVar&
     }
 }
 
-void checkNumber(pa::Collection& errors, std::int32_t position, const clsTARVOVar& item, std::string_view value)
+void checkNumber(FieldFindings& errors, std::int32_t position, const clsTARVOVar& item, std::string_view value)
 {
     const auto number = text::readDecimal(value);
     if (!number) {
@@ -298,76 +261,133 @@ void checkNumber(pa::Collection& errors, std::int32_t position, const clsTARVOVa
     }
 }
 
+// The checks of one field's text, from the empty test to the value checks; false when the field
+// counts as empty, which then takes no part in a check list.
+bool checkValue(FieldFindings& errors, std::int32_t p, const clsTARVOVar& item, std::string_view value,
+                std::size_t width, const FieldTraits& traits, RecordFields::Mark mark, bool IgnoreExtraData)
+{
+    using Mark = RecordFields::Mark;
+    using ValueCheck = FieldTraits::ValueCheck;
+    const ValueShape shape = shapeOf(value, width);
+    if (shape.empty) {
+        const bool skipped = mark == Mark::Inactivation || mark == Mark::Admission;
+        const bool allowedEmpty = traits.emptyAllowed && mark == Mark::None;
+        if (!skipped && !allowedEmpty) {
+            addFieldFinding(errors, p, item, RequiredMessage);
+        }
+        return false;
+    }
+
+    const bool exempt = traits.extraData || (IgnoreExtraData && traits.countFiller);
+    if (exempt) {
+        // no value checks
+    } else if (mark == Mark::Inactivation) {
+        addFieldFinding(errors, p, item, withValue(ShouldBeBlankMessage, value));
+    } else if (shape.dashes) {
+        if (!traits.dashAllowed) {
+            addFieldFinding(errors, p, item, withValue(DashMessage, value));
+        }
+    } else {
+        if (shape.lowerCase) {
+            addFieldFinding(errors, p, item, withValue(UpperCaseMessage, value));
+        }
+        switch (traits.valueCheck) {
+        case ValueCheck::Date:
+            checkDate(errors, p, item, value);
+            break;
+        case ValueCheck::Number:
+            checkNumber(errors, p, item, value);
+            break;
+        case ValueCheck::FreeText:
+            if (traits.icd9 && !IsValidICD9Format(value)) {
+                addFieldFinding(errors, p, item, withValue(ICD9Message, value));
+            }
+            break;
+        case ValueCheck::List:
+            if (const std::string_view trimmed = trim(value); !traits.lists(trimmed)) {
+                addFieldFinding(errors, p, item, withValue(OutOfRangeMessage, trimmed));
+            }
+            break;
+        case ValueCheck::Alphanumeric:
+            if (!IsAlphanumeric(trim(value), "SPACE")) {
+                addFieldFinding(errors, p, item, withValue(AlphanumericMessage, value));
+            } else if (!IsLeftJustified(value)) {
+                addFieldFinding(errors, p, item, withValue(LeftJustifiedMessage, value));
+            }
+            break;
+        }
+    }
+
+    return true;
+}
+
 } // namespace
 
-void checkFieldValues(LayoutView& layout, pa::Collection& errors, bool IgnoreExtraData)
+void checkFields(LayoutView& layout, const RecordFields& fields, pa::Collection& errors, bool IgnoreExtraData)
 {
-    using ValueCheck = FieldTraits::ValueCheck;
+    using Mark = RecordFields::Mark;
+    const LayoutPlan& plan = layout.plan();
     std::string blanks;
     std::string collected; // the texts of the checklist group met so far
-    const std::int32_t last = layout.count() - 2;
+    const std::int32_t last = plan.count - 2;
     if (last < 1) {
         return;
     }
-    layout.at(1);
-    if (trim(layout.item("REC_ID").data) == "X2") {
+    if (plan.unusable == 1) {
+        layout.at(1);
+    }
+    if (recordTypeOf(layout, fields) == "X2") {
         return;
     }
-    for (std::int32_t p = 1; p <= last; ++p) {
-        clsTARVOVar& item = layout.at(p);
-        const auto width = static_cast<std::size_t>(item.length < 0 ? 0 : item.length);
-        const std::string_view value = fieldText(item, width, blanks);
-        const FieldTraits& traits = layout.traits(p);
+    const std::size_t flag = IgnoreExtraData ? 1 : 0;
+    // A position that holds no layout item fails where the pass reaches it.
+    const std::int32_t checked = plan.unusable != 0 && plan.unusable <= last ? plan.unusable - 1 : last;
+    for (std::int32_t p = 1; p <= checked; ++p) {
+        const LayoutPlan::Field& field = plan.fields[static_cast<std::size_t>(p - 1)];
+        const clsTARVOVar& item = *field.item;
+        const std::size_t width = field.width;
+        const std::string_view value = fieldText(fields.text(p), width, blanks);
+        const FieldTraits& traits = field.traits;
+        const Mark mark = fields.mark(p);
 
-        const ValueShape shape = shapeOf(value, width);
-        if (shape.empty) {
-            const std::string_view mark = item.skipme;
-            const bool skipped = mark == "Y" || mark == "A";
-            const bool allowedEmpty = traits.emptyAllowed && mark.empty();
-            if (!skipped && !allowedEmpty) {
-                addFieldFinding(errors, p, item, RequiredMessage);
+        if (mark == Mark::None) {
+            if (field.oneCharacter) {
+                // Its verdict depends on its character alone: a character it passes once, it passes.
+                const auto c = static_cast<unsigned char>(value.front());
+                std::bitset<256>& passes = field.passes[flag];
+                if (!passes.test(c)) {
+                    FieldFindings found{errors};
+                    checkValue(found, p, item, value, width, traits, mark, IgnoreExtraData);
+                    passes.set(c, !found.made);
+                }
+                continue;
             }
-            continue;
+            if (text::isBlankText(value)) {
+                // Empty, and no part of a check list.
+                if (!traits.emptyAllowed) {
+                    FieldFindings found{errors};
+                    addFieldFinding(found, p, item, RequiredMessage);
+                }
+                continue;
+            }
+            if (!traits.checklist) {
+                std::string& passed = field.passedLast[flag];
+                bool& passedAny = field.passedAny[flag];
+                if (passedAny && value == passed) {
+                    continue;
+                }
+                FieldFindings found{errors};
+                checkValue(found, p, item, value, width, traits, mark, IgnoreExtraData);
+                passedAny = !found.made;
+                if (passedAny) {
+                    passed.assign(value);
+                }
+                continue;
+            }
         }
-
-        const bool exempt = traits.extraData || (IgnoreExtraData && traits.countFiller);
-        if (exempt) {
-            // no value checks
-        } else if (std::string_view(item.skipme) == "Y") {
-            addFieldFinding(errors, p, item, withValue(ShouldBeBlankMessage, value));
-        } else if (shape.dashes) {
-            if (!traits.dashAllowed) {
-                addFieldFinding(errors, p, item, withValue(DashMessage, value));
-            }
-        } else {
-            if (shape.lowerCase) {
-                addFieldFinding(errors, p, item, withValue(UpperCaseMessage, value));
-            }
-            switch (traits.valueCheck) {
-            case ValueCheck::Date:
-                checkDate(errors, p, item, value);
-                break;
-            case ValueCheck::Number:
-                checkNumber(errors, p, item, value);
-                break;
-            case ValueCheck::FreeText:
-                if (traits.icd9 && !IsValidICD9Format(value)) {
-                    addFieldFinding(errors, p, item, withValue(ICD9Message, value));
-                }
-                break;
-            case ValueCheck::List:
-                if (const std::string_view trimmed = trim(value); !traits.lists(trimmed)) {
-                    addFieldFinding(errors, p, item, withValue(OutOfRangeMessage, trimmed));
-                }
-                break;
-            case ValueCheck::Alphanumeric:
-                if (!IsAlphanumeric(trim(value), "SPACE")) {
-                    addFieldFinding(errors, p, item, withValue(AlphanumericMessage, value));
-                } else if (!IsLeftJustified(value)) {
-                    addFieldFinding(errors, p, item, withValue(LeftJustifiedMessage, value));
-                }
-                break;
-            }
+        FieldFindings found{errors};
+        if (!checkValue(found, p, item, value, width, traits, mark, IgnoreExtraData)) {
+            continue;
         }
 
         if (!traits.checklist) {
@@ -383,17 +403,27 @@ void checkFieldValues(LayoutView& layout, pa::Collection& errors, bool IgnoreExt
                 for (std::int32_t c = 1; c <= groupLength - 1; ++c) {
                     if (collected[static_cast<std::size_t>(c - 1)] == '1') {
                         const std::int32_t position = p - (groupLength - 1) + (c - 1);
-                        const clsTARVOVar& checked = layout.at(position);
+                        const clsTARVOVar& checked = *plan.fields[static_cast<std::size_t>(position - 1)].item;
                         AddError(position, withValue(NoneOfTheAboveMessage, value), "ERROR", errors, checked.location,
                                  checked.form_desc);
                     }
                 }
             }
         } else if (value == "0" && groupLength >= 2 && !text::contains(collected, "1") && !traits.noneCheckedAllowed) {
-            addFieldFinding(errors, p, item, withValue(NoChecklistValueMessage, value));
+            AddError(p, withValue(NoChecklistValueMessage, value), "ERROR", errors, item.location, item.form_desc);
         }
         collected.clear();
     }
+    if (checked < last) {
+        layout.at(plan.unusable);
+    }
+}
+
+void checkFieldValues(LayoutView& layout, pa::Collection& errors, bool IgnoreExtraData)
+{
+    RecordFields fields;
+    fields.readItems(layout.plan());
+    checkFields(layout, fields, errors, IgnoreExtraData);
 }
 
 void CheckFieldValues(LayoutView& layout, pa::Collection& errorSet, bool, bool IgnoreExtraData) noexcept

@@ -2,6 +2,7 @@
 
 #include "platform/automation/Collection.h"
 #include "validation/LayoutView.h"
+#include "validation/RecordFields.h"
 
 #include <memory>
 #include <string_view>
@@ -39,6 +40,9 @@ void MarkSkippedFields(const std::shared_ptr<platform::automation::Collection>& 
 // This form lets an unexpected failure (a layout item missing a member the checks read) propagate
 // after the findings before it were added; CheckFieldValues shows it instead.
 void checkFieldValues(LayoutView& layout, platform::automation::Collection& errorSet, bool IgnoreExtraData);
+// The same on the fields of a record as the record check holds them.
+void checkFields(LayoutView& layout, const RecordFields& fields, platform::automation::Collection& errorSet,
+                 bool IgnoreExtraData);
 
 // The field checks as the record check calls them: an unexpected failure ends the pass at that field
 // and is shown in the library's message box.

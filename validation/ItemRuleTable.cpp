@@ -12,26 +12,38 @@ namespace validation::rules {
 
 namespace pa = platform::automation;
 
-clsTARVOVar& RuleItems::item(std::string_view location)
+RuleItems::RuleItems(LayoutView& layout)
+    : layout_(layout)
+    , positions_(layout.plan().ruleItems.data())
 {
-    // Constants lie close together: spread their addresses over the slots.
-    const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(location.data()));
-    Fetched& slot = fetched_[(address * 0x9E3779B97F4A7C15ULL) >> 58];
-    if (slot.holds(location)) {
-        return *slot.item;
-    }
-    clsTARVOVar& found = layout_.item(location);
-    if (location.size() <= slot.location.size()) {
-        std::copy(location.begin(), location.end(), slot.location.begin());
-        slot.size = static_cast<std::uint8_t>(location.size());
-        slot.item = &found;
-    }
-    return found;
 }
 
-bool RuleItems::isOneOf(std::string_view location, std::initializer_list<std::string_view> codes)
+RuleItems::RuleItems(RecordRuleContext& context)
+    : layout_(context.layout)
+    , positions_(context.layout.plan().ruleItems.data())
+    , fields_(context.fields)
 {
-    const std::string_view v = value(location);
+}
+
+clsTARVOVar& RuleItems::item(std::string_view location)
+{
+    return layout_.item(location);
+}
+
+clsTARVOVar& RuleItems::itemOf(RuleItem named)
+{
+    const std::int32_t position = positions_[named.index()];
+    return position != 0 ? layout_.at(position) : layout_.item(named.location());
+}
+
+std::string_view RuleItems::unplaced(RuleItem named)
+{
+    return layout_.item(named.location()).data;
+}
+
+bool RuleItems::isOneOf(RuleItem named, std::initializer_list<std::string_view> codes)
+{
+    const std::string_view v = value(named);
     for (const std::string_view code : codes) {
         if (v == code) {
             return true;
@@ -40,9 +52,9 @@ bool RuleItems::isOneOf(std::string_view location, std::initializer_list<std::st
     return false;
 }
 
-double RuleItems::number(std::string_view location)
+double RuleItems::number(RuleItem named)
 {
-    return pa::leadingNumber(untrimmed(location));
+    return pa::leadingNumber(untrimmed(named));
 }
 
 std::int32_t errorOrderOf(const clsTARVOVar& item)
@@ -61,7 +73,7 @@ void addItemError(RecordRuleContext& context, const clsTARVOVar& item, std::stri
 
 void runItemRules(std::span<const ItemRule> table, RecordRuleContext& context)
 {
-    RuleItems items(context.layout);
+    RuleItems items(context);
     bool chainHasFound = false;
     for (const ItemRule& rule : table) {
         if (rule.link == Link::Else) {
@@ -78,10 +90,10 @@ void runItemRules(std::span<const ItemRule> table, RecordRuleContext& context)
             continue;
         }
         chainHasFound = true;
-        const clsTARVOVar& reported = items.item(rule.reported);
+        const clsTARVOVar& reported = items.itemOf(rule.reported);
         std::string message(rule.message);
         if (rule.showsData) {
-            message.append(reported.data).append(").");
+            message.append(items.untrimmed(rule.reported)).append(").");
         }
         const std::int32_t order = rule.attach == Attach::UncountedWarning ? UncountedWarning : errorOrderOf(reported);
         AddError(order, message, rule.type, context.errors, reported.location, reported.form_desc);

@@ -3,9 +3,12 @@
 // The machinery of the cross-item rule tables: the words the conditions are written in, one row
 // of a table, and the walk over a table that adds the findings.
 
+#include "validation/LayoutPlan.h"
 #include "validation/LayoutView.h"
+#include "validation/RecordFields.h"
 #include "validation/RecordRules.h"
 #include "validation/RecordText.h"
+#include "validation/RuleItem.h"
 
 #include <array>
 #include <cstdint>
@@ -15,49 +18,48 @@
 
 namespace validation::rules {
 
-// The record's items as the conditions read them, fetched by location from the layout; a location
-// missing from the layout throws and so ends the record check. A rule group asks for each item
-// several times, so the items fetched are remembered, in slots chosen by the address of the text
-// naming them (the rules name items by text constants); a slot is used only when it holds the very
-// location asked for. The layout does not change while the rules run.
+// The record's items as the conditions read them. The rules name their items as RuleItem, which
+// the layout's plan has resolved to positions: a read is the record's field at that position
+// (the record check's fields, or the item's data), without a look-up. An item the layout does
+// not have at a position of its own is asked of the layout at each use, so that a location
+// missing from the layout throws there and ends the record check. Any item of the layout can be
+// fetched by its location text too.
 class RuleItems {
 public:
-    explicit RuleItems(LayoutView& layout) noexcept
-        : layout_(layout)
-    {
-    }
+    explicit RuleItems(LayoutView& layout);
+    explicit RuleItems(RecordRuleContext& context);
 
     clsTARVOVar& item(std::string_view location);
+    clsTARVOVar& itemOf(RuleItem named);
 
-    // The item's data as split from the record.
-    std::string_view untrimmed(std::string_view location) { return item(location).data; }
+    // The item's data as split from the record. (The conditions are many small functions that
+    // read items: the reads go inline into them.)
+    [[gnu::always_inline]] std::string_view untrimmed(RuleItem named)
+    {
+        const std::int32_t position = positions_[named.index()];
+        if (position == 0) {
+            return unplaced(named);
+        }
+        return fields_ != nullptr ? fields_->text(position) : std::string_view(layout_.at(position).data);
+    }
     // The data without leading and trailing blanks.
-    std::string_view value(std::string_view location) { return text::trim(untrimmed(location)); }
-    bool blank(std::string_view location) { return value(location).empty(); }
+    [[gnu::always_inline]] std::string_view value(RuleItem named) { return text::trim(untrimmed(named)); }
+    [[gnu::always_inline]] bool blank(RuleItem named) { return text::isBlankText(untrimmed(named)); }
     // The value is exactly the text, case and all.
-    bool is(std::string_view location, std::string_view code) { return value(location) == code; }
+    bool is(RuleItem named, std::string_view code) { return value(named) == code; }
     // The value is one of the codes.
-    bool isOneOf(std::string_view location, std::initializer_list<std::string_view> codes);
+    bool isOneOf(RuleItem named, std::initializer_list<std::string_view> codes);
     // The data, untrimmed, is exactly the text.
-    bool untrimmedIs(std::string_view location, std::string_view code) { return untrimmed(location) == code; }
+    bool untrimmedIs(RuleItem named, std::string_view code) { return untrimmed(named) == code; }
     // The number at the start of the data, blanks skipped; 0 when the data begins with none.
-    double number(std::string_view location);
+    double number(RuleItem named);
 
 private:
-    // A copy of the location, so that a slot never refers to the caller's text.
-    struct Fetched {
-        std::array<char, 15> location{};
-        std::uint8_t size = 0;
-        clsTARVOVar* item = nullptr;
-
-        bool holds(std::string_view wanted) const noexcept
-        {
-            return item != nullptr && std::string_view(location.data(), size) == wanted;
-        }
-    };
+    std::string_view unplaced(RuleItem named);
 
     LayoutView& layout_;
-    std::array<Fetched, 64> fetched_{}; // 2^6 slots, indexed by the top six bits of a hash
+    const std::int32_t* positions_;
+    const RecordFields* fields_ = nullptr;
 };
 
 // Character n (from 1) of a value; empty past its end.
@@ -98,7 +100,7 @@ enum class Attach {
 
 // One row of a rule table: when the condition holds, one finding on the reported item.
 struct ItemRule {
-    std::string_view reported;
+    RuleItem reported;
     bool (*holds)(RuleItems& items);
     std::string_view type;
     std::string_view message;

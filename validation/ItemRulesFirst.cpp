@@ -11,7 +11,7 @@ namespace {
 
 using namespace rules;
 
-bool isPayerOfRecord(RuleItems& x, std::string_view payer)
+bool isPayerOfRecord(RuleItems& x, RuleItem payer)
 {
     return x.isOneOf(payer, {"02", "51"});
 }
@@ -37,19 +37,25 @@ bool isNineEqualDigits(std::string_view v)
     return v.size() == 9 && text::isDigit(v.front()) && text::isRunOf(v, v.front(), 9);
 }
 
-// The race items are filled together: some filled and a single blank among them.
+// The race items are filled together: some filled and a single blank among them (in their data
+// joined).
 bool raceGroupIsPartial(RuleItems& x)
 {
-    std::string joined;
-    for (const std::string_view location : {"9A", "9B", "9C", "9D", "9E", "9F"}) {
-        joined.append(x.untrimmed(location));
+    static constexpr std::array<RuleItem, 6> race{"9A", "9B", "9C", "9D", "9E", "9F"};
+    bool filled = false;
+    bool blankAmong = false;
+    for (const RuleItem item : race) {
+        const std::string_view data = x.untrimmed(item);
+        filled = filled || !text::isBlankText(data);
+        blankAmong = blankAmong || text::contains(data, " ");
     }
-    return !text::isBlankText(joined) && text::contains(joined, " ");
+    return filled && blankAmong;
 }
 
-bool raceItemMissing(RuleItems& x, std::string_view location)
+// The item's own blank is looked at first: the group is read only for a blank item.
+bool raceItemMissing(RuleItems& x, RuleItem item)
 {
-    return raceGroupIsPartial(x) && x.untrimmedIs(location, " ");
+    return x.untrimmedIs(item, " ") && raceGroupIsPartial(x);
 }
 
 // An impairment group code: "00", a digit 0 or 1, a digit, then either nothing or "." and up

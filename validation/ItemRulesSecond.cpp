@@ -13,7 +13,7 @@ using namespace rules;
 
 // A date pair out of order: both dates filled and valid, and the second earlier than the first.
 // Equal dates are in order.
-bool secondIsEarlier(RuleItems& x, std::string_view first, std::string_view second)
+bool secondIsEarlier(RuleItems& x, RuleItem first, RuleItem second)
 {
     if (x.blank(first) || x.blank(second)) {
         return false;

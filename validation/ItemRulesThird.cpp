@@ -12,18 +12,18 @@ using namespace rules;
 
 // A stage other than "00" is given: the counts must be filled. The stage compares untrimmed, so
 // "0 " and " 00" are stages other than "00".
-bool stageGiven(RuleItems& x, std::string_view stage)
+bool stageGiven(RuleItems& x, RuleItem stage)
 {
     return !x.blank(stage) && !x.untrimmedIs(stage, "00");
 }
 
-bool noStage(RuleItems& x, std::string_view stage)
+bool noStage(RuleItems& x, RuleItem stage)
 {
     return x.blank(stage) || x.untrimmedIs(stage, "00");
 }
 
 // A filled total that is not the sum of its three counts; blank or non-numeric counts add 0.
-bool totalDiffers(RuleItems& x, std::string_view total, std::string_view a, std::string_view b, std::string_view c)
+bool totalDiffers(RuleItems& x, RuleItem total, RuleItem a, RuleItem b, RuleItem c)
 {
     if (x.blank(total)) {
         return false;

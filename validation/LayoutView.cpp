@@ -2,6 +2,7 @@
 
 #include "platform/automation/AutomationError.h"
 #include "platform/automation/CaseFold.h"
+#include "validation/LayoutPlan.h"
 
 namespace validation {
 
@@ -16,11 +17,14 @@ LayoutView::LayoutView(std::shared_ptr<pa::Collection> layout)
     byPosition_.resize(static_cast<std::size_t>(layout_->Count()));
 }
 
-const FieldTraits& LayoutView::workOutTraits(std::int32_t position)
+LayoutView::~LayoutView() = default;
+
+const LayoutPlan& LayoutView::plan()
 {
-    auto& cached = byPosition_[static_cast<std::size_t>(position - 1)].traits;
-    cached = traitsOf(at(position));
-    return *cached;
+    if (!plan_) {
+        plan_ = std::make_unique<LayoutPlan>(*this);
+    }
+    return *plan_;
 }
 
 clsTARVOVar& LayoutView::fetch(std::int32_t position)

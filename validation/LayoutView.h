@@ -1,26 +1,30 @@
 #pragma once
 
 #include "platform/automation/Collection.h"
-#include "validation/FieldTraits.h"
 #include "validation/clsTARVOVar.h"
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace validation {
 
+struct LayoutPlan;
+
 // Typed access to a data-record layout collection (items of clsTARVOVar), by 1-based position
 // and by location key. Each item is fetched from the collection and cast on its first use and
-// remembered, so that checking many records against one layout costs no look-up per field.
+// remembered, so that checking many records against one layout costs no look-up per field; what
+// the checks read of the layout is worked out once, on the first check (plan).
 // The collection and the layout descriptions of its items must not be changed while a view of it
 // is in use (the checks change only data and skipme).
 class LayoutView {
 public:
     explicit LayoutView(std::shared_ptr<platform::automation::Collection> layout);
+    ~LayoutView();
+    LayoutView(const LayoutView&) = delete;
+    LayoutView& operator=(const LayoutView&) = delete;
 
     std::int32_t count() const noexcept { return static_cast<std::int32_t>(byPosition_.size()); }
 
@@ -37,15 +41,8 @@ public:
     }
     // The item under the key; AutomationError 5 when the collection has no such key.
     clsTARVOVar& item(std::string_view location);
-    // What the field checks read from the item at the position, worked out on first use.
-    const FieldTraits& traits(std::int32_t position)
-    {
-        at(position);
-        if (const auto& cached = byPosition_[static_cast<std::size_t>(position - 1)].traits) {
-            return *cached;
-        }
-        return workOutTraits(position);
-    }
+    // What the checks read of the layout.
+    const LayoutPlan& plan();
 
     // The item under the key, or nothing.
     clsTARVOVar* find(std::string_view location);
@@ -54,12 +51,10 @@ public:
 
 private:
     clsTARVOVar& fetch(std::int32_t position);
-    const FieldTraits& workOutTraits(std::int32_t position);
 
     std::shared_ptr<platform::automation::Collection> layout_;
     struct Entry {
         std::shared_ptr<clsTARVOVar> item;
-        std::optional<FieldTraits> traits;
     };
     std::vector<Entry> byPosition_;
     // The items found by key so far, in an open-addressing table: keys are compared as the
@@ -77,6 +72,7 @@ private:
     std::vector<KeySlot> byKey_;
     std::size_t keysRemembered_ = 0;
     std::vector<std::shared_ptr<clsTARVOVar>> keptByKey_; // keeps the items found by key alive
+    std::unique_ptr<LayoutPlan> plan_;
 };
 
 } // namespace validation

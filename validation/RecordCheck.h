@@ -2,8 +2,10 @@
 
 #include "platform/automation/Collection.h"
 #include "validation/LayoutView.h"
+#include "validation/RecordFields.h"
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace validation {
@@ -25,5 +27,39 @@ void CheckAssessmentRecord(std::string_view locdatastring,
                            platform::automation::Collection& loc_TARVO_error_set, bool buildset,
                            bool IgnoreValueShouldBeBlank, bool show_warn, bool AdmCompOnAsmt,
                            bool IgnoreExtraData) noexcept;
+
+class RuleToday;
+
+// The check of assessment records one after another against one layout, as CheckAssessmentRecord
+// runs it, with what costs time done once: the layout's plan is worked out on the first record,
+// each record's fields are read as views of a private copy of it, and today can be read once for
+// all records. The items' data and skip marks are brought to what CheckAssessmentRecord leaves
+// when leaveOnItems is called (on a layout the plan does not call regular, at once).
+class AssessmentRecordCheck {
+public:
+    explicit AssessmentRecordCheck(LayoutView& layout) noexcept
+        : layout_(layout)
+    {
+    }
+
+    // today: for the date rules; null to read the clock for the record.
+    void check(std::string_view locdatastring, platform::automation::Collection& loc_TARVO_error_set, bool buildset,
+               bool show_warn, bool AdmCompOnAsmt, bool IgnoreExtraData, const RuleToday* today) noexcept;
+    // The last record's fields in the items' data and its skip marks in their skipme.
+    void leaveOnItems() noexcept;
+
+private:
+    // The steps on the items themselves, for a layout whose split can fail or whose items repeat.
+    void checkOnItems(std::string_view record, platform::automation::Collection& errors, bool buildset,
+                      bool show_warn, bool AdmCompOnAsmt, bool IgnoreExtraData, const RuleToday* today);
+    void checkRest(platform::automation::Collection& errors, bool show_warn, bool AdmCompOnAsmt,
+                   bool IgnoreExtraData, const RuleToday* today);
+
+    LayoutView& layout_;
+    std::string record_; // the private copy the fields are views of
+    RecordFields fields_;
+    bool pending_ = false;  // fields and marks not yet left on the items
+    bool withData_ = false; // the fields were split from the record
+};
 
 } // namespace validation

@@ -5,12 +5,17 @@
 // gives the same record whoever writes it.
 
 #include "validation/LayoutView.h"
+#include "validation/RecordText.h"
 #include "validation/clsTARVOVar.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace validation {
 
@@ -25,34 +30,214 @@ public:
 // 52FD/52AD); throws when the layout has no such item.
 using PairedData = std::function<std::string_view(std::string_view location)>;
 
-// The field text of the item for the value that data entry stored in its column ("" for no
-// answer). Stored forms: text as typed, numbers as digits, dates "MM/DD/YYYY", date-times
+// How the field of one layout item is written, decided once from the item's description.
+//
+// Stored forms: text as typed, numbers as digits, dates "MM/DD/YYYY", date-times
 // "MM/DD/YYYY hh:mm[:ss]" with hours 00 to 23, a check list as one character per option, "-" for
-// an answer that cannot be determined. Throws RecordFormatError.
+// an answer that cannot be determined, "" for no answer.
 //
 // Date-times are written YYYYMMDDhhmm followed by AM or PM on the 12-hour clock: midnight is 12AM,
 // noon 12PM; a date-time stored without its time writes its time part as blanks.
+class FieldFormat {
+public:
+    explicit FieldFormat(const clsTARVOVar& item);
+
+    // Appends the field text for the stored value to out. Throws RecordFormatError, leaving out as
+    // it was. paired is asked only for a "00" of an item that has a pair.
+    void append(std::string_view storedValue, const PairedData& paired, std::string& out) const;
+
+    // The room write needs for a stored value: the widest text it may put there (the width, the
+    // value and one character more, or a date and time of 14 characters) and 16 characters more.
+    std::size_t room(std::string_view storedValue) const noexcept
+    {
+        const std::size_t widest = blankWidth_ > storedValue.size() ? blankWidth_ : storedValue.size() + 1;
+        return widest + 32;
+    }
+    // Writes the field text at to, which has room(storedValue) characters, and gives its length.
+    // Throws RecordFormatError.
+    [[gnu::always_inline]] std::size_t write(std::string_view storedValue, const PairedData& paired, char* to) const
+    {
+        if (text::isBlankText(storedValue)) {
+            if (recordEnd_ != 0) {
+                *to = recordEnd_;
+                return 1;
+            }
+            return fill(to, ' ');
+        }
+        if (storedValue.size() == 1 && storedValue.front() == '-') {
+            return fill(to, '-');
+        }
+        if (plain_) {
+            // The alignment of the general rule: a value of its width once trimmed as it is,
+            // neither trimmed nor upper-cased; any other trimmed, upper-cased and filled.
+            if (fillsWidth(storedValue)) {
+                text::copyShort(to, storedValue.data(), storedValue.size());
+                return storedValue.size();
+            }
+            const std::string_view measured = text::trim(storedValue);
+            return fillToWidth(to, measured.data(), measured.size());
+        }
+        return writeConverted(storedValue, paired, to);
+    }
+
+private:
+    // Of the width once trimmed; most are of the width with no blank at either end.
+    bool fillsWidth(std::string_view value) const noexcept
+    {
+        if (static_cast<std::int64_t>(value.size()) == width_ && value.front() != ' ' && value.back() != ' ') {
+            return true;
+        }
+        return static_cast<std::int64_t>(text::trim(value).size()) == width_;
+    }
+    // The width in copies of c (16 at least, whatever the width).
+    std::size_t fill(char* to, char c) const noexcept
+    {
+        if (blankWidth_ <= 16) {
+            std::memset(to, c, 16); // of a fixed size: no call
+        } else {
+            std::memset(to, c, blankWidth_);
+        }
+        return blankWidth_;
+    }
+    [[noreturn]] static void doesNotFit();
+    // The rules from the check-list option on, for a value that is neither blank nor "-".
+    std::size_t writeConverted(std::string_view stored, const PairedData& paired, char* to) const;
+    std::size_t writeDate(std::string_view stored, char* to) const;
+    // The converted text at text, of size characters, aligned in place; its new length.
+    std::size_t align(char* text, std::size_t size) const;
+    // The size characters at from, in upper case at text, filled with blanks to the width; throws
+    // when they do not fit.
+    std::size_t fillToWidth(char* text, const char* from, std::size_t size) const
+    {
+        if (static_cast<std::int64_t>(width_) - static_cast<std::int64_t>(size) < 0) {
+            doesNotFit();
+        }
+        std::memmove(text, from, size);
+        for (std::size_t i = 0; i < size; ++i) {
+            text[i] = text::upperChar(text[i]);
+        }
+        std::memset(text + size, ' ', blankWidth_ - size);
+        return blankWidth_;
+    }
+
+    std::int32_t width_;
+    std::size_t blankWidth_;   // the width, 0 for a negative one
+    char recordEnd_ = 0;       // "%", carriage return or line feed for the record's own end fields
+    bool checkList_ = false;   // one option's character of the stored value
+    std::int32_t option_ = 0;  // its position
+    bool date_ = false;
+    bool plainDate_ = false;   // picture YYYYMMDD: no time of day
+    bool number_ = false;      // zero-filled from the left
+    bool icd9_ = false;        // kept right of a blank unless it begins with "E"
+    bool impairment_ = false;  // written without its trailing ";"
+    std::string_view partner_; // the item whose data makes a "00" of this one blank
+    bool plain_;               // none of the above: the value aligned as it is
+};
+
+// The field text of the item for the value that data entry stored in its column (the forms of
+// FieldFormat). Throws RecordFormatError.
 std::string formatRecordField(const clsTARVOVar& item, std::string_view storedValue, const PairedData& paired);
 
-// The text of one column of the row being written ("" for an empty one); throws when the row has no
-// such column.
-using ColumnReader = std::function<std::string(const std::string& column)>;
 // Told of each field whose text came out of another width than its own (the record then has the
 // wrong length).
 using WidthNotice = std::function<void(const clsTARVOVar& item)>;
 
-// Writes every field of the layout in order: reads the column named by the item's trimmed
-// fieldname, formats it, appends it to record and leaves it in the item's data. A failure (a
-// missing column, a RecordFormatError, a layout item of the wrong kind) ends the writing at that
-// field and propagates; the fields before it are appended and keep their new data, the others keep
-// theirs.
-void writeRecordFields(LayoutView& layout, const ColumnReader& row, std::string& record, const WidthNotice& notice);
+// Writes the records of the rows of one row source along one layout. Each layout item is resolved
+// to the row source's column once, when the writer is made; every record then reads its row by
+// column index and formats each field straight onto the end of the record. The layout (and the
+// view) must outlive the writer and keep its descriptions while it is in use.
+class RecordWriter {
+public:
+    // The row source's column of an item's trimmed field name; -1 when it has none.
+    using ColumnOf = std::function<std::int32_t(const std::string& fieldname)>;
 
-// The stored value of the layout item at the 1-based position ("" for an empty one), for writers
-// that have found each item's column once for a row source; throws when it cannot be read.
-using ItemValueReader = std::function<std::string(std::int32_t position)>;
-// writeRecordFields with the row read by layout position.
-void writeRecordFields(LayoutView& layout, const ItemValueReader& row, std::string& record, const WidthNotice& notice);
+    RecordWriter(LayoutView& layout, const ColumnOf& columnOf);
+    RecordWriter(const RecordWriter&) = delete;
+    RecordWriter& operator=(const RecordWriter&) = delete;
+
+    // Writes every field of the layout in order: text(column, position) gives the stored value of
+    // the item at the position (a text, or a view that stays valid until the next call) from the
+    // row's column (-1 when the row source has none, for which text throws). Each field's text is
+    // appended to record and left in the item's data. A failure (a column that cannot be read, a
+    // RecordFormatError, a layout item of the wrong kind) ends the writing at that field and
+    // propagates; the fields before it are appended and keep their new data, the others keep theirs.
+    template <class RowText>
+    void write(RowText&& text, std::string& record, const WidthNotice& notice)
+    {
+        // The end of what is written and of the buffer, in locals that no character written can
+        // change; the buffer's count of what it holds follows out where it is needed.
+        char* out = buffer_.data();
+        char* end = out + buffer_.size();
+        try {
+            const auto planned = static_cast<std::int32_t>(fields_.size());
+            for (std::int32_t position = 1; position <= planned; ++position) {
+                const PlannedField& field = fields_[static_cast<std::size_t>(position - 1)];
+                auto&& value = text(field.column, position);
+                const std::string_view stored(value);
+                if (field.format.room(stored) > static_cast<std::size_t>(end - out)) {
+                    out = grow(out, field.format.room(stored));
+                    end = buffer_.data() + buffer_.size();
+                }
+                const std::size_t size = field.format.write(stored, paired_, out);
+                if (size != field.width) {
+                    // Told with the record holding every field up to this one.
+                    takeWritten(out + size, record);
+                    out = buffer_.data();
+                    end = out + buffer_.size();
+                    notice(*field.item);
+                    field.data->assign(record, record.size() - size);
+                    continue;
+                }
+                // A field's data keeps its width from one record to the next: copied in place.
+                std::string& data = *field.data;
+                if (data.size() == size) {
+                    text::copyShort(data.data(), out, size);
+                } else {
+                    data.assign(out, size);
+                }
+                out += size;
+            }
+            if (planned < count_) {
+                failAt(planned + 1);
+            }
+        } catch (...) {
+            takeWritten(out, record);
+            throw;
+        }
+        takeWritten(out, record);
+    }
+
+private:
+    struct PlannedField {
+        FieldFormat format;
+        std::string* data; // the item's
+        clsTARVOVar* item;
+        std::int32_t column;
+        std::size_t width; // the item's length as the notice compares it
+    };
+
+    // The layout's own failure for the item at the position, which the writer could not plan.
+    [[noreturn]] void failAt(std::int32_t position) const;
+    // Room for size characters after out; out's place in the buffer grown.
+    char* grow(const char* out, std::size_t size);
+    // What the buffer holds up to out, appended to the record.
+    void takeWritten(const char* out, std::string& record);
+
+    LayoutView& layout_;
+    std::vector<PlannedField> fields_; // up to the first item that is no layout item
+    std::int32_t count_;
+    PairedData paired_;
+    // The fields written since the record last took them, in storage of the writer's own, where
+    // the short texts of most fields are put without a call.
+    std::vector<char> buffer_;
+};
+
+// The text of one column of the row being written ("" for an empty one); throws when the row has no
+// such column.
+using ColumnReader = std::function<std::string(const std::string& column)>;
+
+// One record by a writer made for it: reads the column named by each item's trimmed fieldname.
+void writeRecordFields(LayoutView& layout, const ColumnReader& row, std::string& record, const WidthNotice& notice);
 
 // The record's width as the layout adds up, and as it is built and stored.
 inline constexpr std::size_t RecordWidth = 1260;

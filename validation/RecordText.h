@@ -38,25 +38,92 @@ constexpr std::string_view trimRight(std::string_view s) noexcept
     return s.substr(0, last);
 }
 
+// Eight characters, from the text's own bytes (no alignment needed).
+inline std::uint64_t eightAt(const char* p) noexcept
+{
+    std::uint64_t chunk;
+    std::memcpy(&chunk, p, 8);
+    return chunk;
+}
+
 // Empty after the blanks are removed. Long fields of blanks are common in records, so they are
-// compared eight characters at a time.
+// compared eight characters at a time, the last eight overlapping the ones before.
 inline bool isBlankText(std::string_view s) noexcept
 {
     constexpr std::uint64_t eightBlanks = 0x2020202020202020ULL;
-    std::size_t i = 0;
-    for (; i + 8 <= s.size(); i += 8) {
-        std::uint64_t chunk;
-        std::memcpy(&chunk, s.data() + i, 8);
-        if (chunk != eightBlanks) {
-            return false;
+    const char* p = s.data();
+    const std::size_t n = s.size();
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 < n; i += 8) {
+            if (eightAt(p + i) != eightBlanks) {
+                return false;
+            }
+        }
+        return eightAt(p + n - 8) == eightBlanks;
+    }
+    if (n >= 4) {
+        std::uint32_t head;
+        std::uint32_t tail;
+        std::memcpy(&head, p, 4);
+        std::memcpy(&tail, p + n - 4, 4);
+        return head == 0x20202020U && tail == 0x20202020U;
+    }
+    if (n >= 2) {
+        std::uint16_t head;
+        std::uint16_t tail;
+        std::memcpy(&head, p, 2);
+        std::memcpy(&tail, p + n - 2, 2);
+        return head == 0x2020U && tail == 0x2020U;
+    }
+    return n == 0 || isBlank(p[0]);
+}
+
+// Whether a byte of the text is a lower-case ASCII letter; eight at a time (a byte above 96 and
+// below 123: bytes of 128 and more never count).
+inline bool hasLowerCase(std::string_view s) noexcept
+{
+    constexpr auto every = [](unsigned char c) { return 0x0101010101010101ULL * c; };
+    const auto lowerIn = [every](std::uint64_t x) {
+        const std::uint64_t seven = x & every(0x7F);
+        return ((every(127 + 123) - seven) & ~x & (seven + every(127 - 96)) & every(0x80)) != 0;
+    };
+    const char* p = s.data();
+    const std::size_t n = s.size();
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 < n; i += 8) {
+            if (lowerIn(eightAt(p + i))) {
+                return true;
+            }
+        }
+        return lowerIn(eightAt(p + n - 8));
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (p[i] >= 'a' && p[i] <= 'z') {
+            return true;
         }
     }
-    for (; i < s.size(); ++i) {
-        if (!isBlank(s[i])) {
-            return false;
+    return false;
+}
+
+// Copies n characters; short ones by overlapping moves of a fixed size, which need no call.
+inline void copyShort(char* to, const char* from, std::size_t n) noexcept
+{
+    if (n == 1) {
+        *to = *from;
+    } else if (n >= 8) {
+        if (n > 16) {
+            std::memcpy(to, from, n);
+            return;
         }
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n >= 2) {
+        std::memcpy(to, from, 2);
+        std::memcpy(to + n - 2, from + n - 2, 2);
     }
-    return true;
 }
 
 // length characters from the 1-based position start; fewer, or none, where the text ends.

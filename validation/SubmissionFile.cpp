@@ -1,6 +1,7 @@
 #include "validation/SubmissionFile.h"
 
 #include "platform/win/Folders.h"
+#include "validation/DateRules.h"
 #include "validation/HeaderTrailerChecks.h"
 #include "validation/LayoutView.h"
 #include "validation/LibraryMessages.h"
@@ -83,6 +84,8 @@ void writeErrorListing(std::istream& input, std::ostream& listing, bool Include_
                        bool SkipHeaderCheck, bool IgnoreExtraData)
 {
     LayoutView dataLayout(layouts.TARVOVars);
+    AssessmentRecordCheck records(dataLayout);
+    std::optional<RuleToday> today; // read once, for the first assessment record
     std::int32_t headerRecords = 0;
     std::int32_t dataRecords = 0;
     std::int32_t trailerRecords = 0;
@@ -118,7 +121,10 @@ void writeErrorListing(std::istream& input, std::ostream& listing, bool Include_
         } else {
             ++dataRecords;
             ++recordsTaken;
-            CheckAssessmentRecord(line, dataLayout, errors, true, true, Include_Warnings, true, IgnoreExtraData);
+            if (!today) {
+                today = RuleToday::fromClock();
+            }
+            records.check(line, errors, true, Include_Warnings, true, IgnoreExtraData, &*today);
             reportSilencedMessages(errors);
             appendBlock(block,
                         {"Error(s) for an assessment record.  (", text::trim(text::mid(line, 167, 18)), ", line ", number,
@@ -127,9 +133,11 @@ void writeErrorListing(std::istream& input, std::ostream& listing, bool Include_
         }
         listing << block;
         if (!listing) {
+            records.leaveOnItems();
             return;
         }
     }
+    records.leaveOnItems();
     const std::int32_t total = headerRecords + dataRecords + trailerRecords;
     listing << "Error Check Complete.  Checked " << total << " records." << LineEnd;
     listing << "  Header records checked=" << headerRecords << LineEnd;

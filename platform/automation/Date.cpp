@@ -249,6 +249,23 @@ Date Date::fromSerial(double serial)
 
 std::optional<Date> Date::parse(std::string_view text)
 {
+    // MM/DD/YYYY, the form nearly every caller passes, read without the scanner.
+    const auto digit = [text](std::size_t i) { return text[i] >= '0' && text[i] <= '9'; };
+    if (text.size() == 10 && text[2] == '/' && text[5] == '/' && digit(0) && digit(1) && digit(3) && digit(4) &&
+        digit(6) && digit(7) && digit(8) && digit(9)) {
+        const auto number = [text](std::size_t i, std::size_t n) {
+            int value = 0;
+            for (std::size_t k = i; k < i + n; ++k) {
+                value = value * 10 + (text[k] - '0');
+            }
+            return value;
+        };
+        const int year = number(6, 4);
+        if (year < firstParsedYear) {
+            return std::nullopt;
+        }
+        return fromCalendar(year, number(0, 2), number(3, 2));
+    }
     Scanner in(text);
     in.skipBlanks();
     std::optional<Date> result;

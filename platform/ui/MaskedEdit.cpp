@@ -115,6 +115,21 @@ QString MaskedEdit::clipText() const
     return mask_.isEmpty() ? shown : places;
 }
 
+QString MaskedEdit::enteredText() const
+{
+    const QString shown = text();
+    if (mask_.isEmpty()) {
+        return shown;
+    }
+    qsizetype end = 0;
+    for (qsizetype i = 0; i < mask_.size() && i < shown.size(); ++i) {
+        if (isPlace(static_cast<int>(i)) && shown[i] != QLatin1Char(' ')) {
+            end = i + 1;
+        }
+    }
+    return shown.left(end);
+}
+
 bool MaskedEdit::typeCharacter(QChar character)
 {
     if (mask_.isEmpty()) {

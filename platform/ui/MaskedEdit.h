@@ -47,6 +47,11 @@ public:
     // The places' characters without the literals, empty places as blanks.
     QString clipText() const;
 
+    // The text as far as it is entered: the literals and places up to the last filled place, the
+    // empty places before it as blanks, nothing after it; empty while no place is filled. Without
+    // a mask, the box's text.
+    QString enteredText() const;
+
     // Applies one character as if typed at the caret. Returns false, after a beep, when refused.
     bool typeCharacter(QChar character);
 

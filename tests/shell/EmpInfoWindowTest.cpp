@@ -2,7 +2,6 @@
 
 #include "shell/EmpInfo.h"
 #include "shell/PasswordHash.h"
-#include "shell/cases.h"
 #include "shell/tracking.h"
 
 #include "platform/ui/Beep.h"
@@ -652,34 +651,6 @@ TEST_F(EmpInfoWindowTest, InSpeechModeTheControlsSpeakTheirPrompts)
         control<QLineEdit>(window, "password")->clear();
         press(window, 1);
     });
-}
-
-TEST_F(EmpInfoWindowTest, TheMainWindowOffersMaintenanceToAdministratorsAndTheListToAll)
-{
-    const struct {
-        const char* user;
-        const char* tag;
-        bool administration;
-    } cases[] = {{AdminId, "S;", true}, {"NURSE", "D;", false}};
-    for (const auto& c : cases) {
-        logOn(c.user, c.tag);
-        mainWindow().startup_cases();
-        const auto action = [](const char* name) { return mainWindow().findChild<QAction*>(QString::fromLatin1(name)); };
-        EXPECT_EQ(action("mnuemp")->isVisible(), c.administration) << c.user;
-        EXPECT_EQ(action("mnupref")->isVisible(), c.administration) << c.user;
-        EXPECT_TRUE(action("mnuuserlist")->isVisible()) << c.user;
-        whenShown([](QDialog& window) {
-            EXPECT_EQ(window.windowTitle(), QStringLiteral("User List"));
-            press(window, 1);
-        });
-        action("mnuuserlist")->trigger();
-    }
-    whenShown([](QDialog& window) {
-        EXPECT_EQ(window.windowTitle(), QStringLiteral("Employee Information"));
-        press(window, 1);
-    });
-    logOn(AdminId, "S;");
-    mainWindow().findChild<QAction*>(QStringLiteral("mnuemp"))->trigger();
 }
 
 } // namespace

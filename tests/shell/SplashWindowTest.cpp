@@ -1,7 +1,6 @@
 #include "AdminWindowSupport.h"
 
 #include "shell/basspeak.h"
-#include "shell/cases.h"
 #include "shell/WindowSupport.h"
 #include "shell/frmSplash.h"
 
@@ -137,18 +136,6 @@ TEST_F(SplashWindowTest, InSpeechModeCloseSpeaksTheSummaryAndF1TheHelpNote)
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].text, GetSAPIHelpFileMsg());
     EXPECT_EQ(boxes.shown()[0].title, "Warning");
-}
-
-TEST_F(SplashWindowTest, TheMainWindowsAboutCommandShowsTheBoxForTheUserLoggedOn)
-{
-    logOn("NURSE", "D;");
-    whenShown([](QDialog& box) {
-        EXPECT_EQ(box.objectName(), QStringLiteral("frmSplash"));
-        EXPECT_EQ(field(box, "whoami"), QStringLiteral("NURSE"));
-        EXPECT_EQ(field(box, "version"), QStringLiteral("KESHD100"));
-        QTest::mouseClick(control<QPushButton>(box, "cmdSplash"), Qt::LeftButton);
-    });
-    mainWindow().findChild<QAction*>(QStringLiteral("mnuabout"))->trigger();
 }
 
 } // namespace

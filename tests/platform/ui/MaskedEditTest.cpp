@@ -283,3 +283,38 @@ TEST_F(MaskedEditTest, WithoutAMaskItIsAPlainLineEdit)
 }
 
 } // namespace
+
+struct EnteredCase {
+    const char* mask;
+    const char* keys;
+    const char* entered;
+};
+
+void PrintTo(const EnteredCase& c, std::ostream* out)
+{
+    *out << c.mask << " keys \"" << c.keys << "\"";
+}
+
+class MaskedEnteredTextTest : public MaskedEditTest, public testing::WithParamInterface<EnteredCase> {};
+
+TEST_P(MaskedEnteredTextTest, TheTextEndsAtTheLastFilledPlace)
+{
+    const EnteredCase& c = GetParam();
+    useMask(QString::fromLatin1(c.mask), QStringLiteral(" 0123456789-"));
+    type(QString::fromLatin1(c.keys));
+    EXPECT_EQ(box.enteredText().toStdString(), c.entered);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, MaskedEnteredTextTest,
+    testing::Values(EnteredCase{"99/99/9999", "", ""}, EnteredCase{"99/99/9999", "12", "12"},
+                    EnteredCase{"99/99/9999", "123", "12/3"}, EnteredCase{"99/99/9999", "12  19", "12/  /19"},
+                    EnteredCase{"99/99/9999", "12311999", "12/31/1999"}, EnteredCase{"99/99/9999", "   1", "  / 1"},
+                    EnteredCase{"99:99 ??", "1030PM", "10:30 PM"}, EnteredCase{"99999", "1 3", "1 3"},
+                    EnteredCase{"99999", "   ", ""}));
+
+TEST_F(MaskedEditTest, TheEnteredTextOfABoxWithoutMaskIsItsText)
+{
+    box.setText("free text");
+    EXPECT_EQ(box.enteredText(), "free text");
+}

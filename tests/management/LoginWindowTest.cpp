@@ -1,9 +1,10 @@
-#include "KeshFixture.h"
+#include "shell/KeshFixture.h"
 
+#include "management/cases.h"
+#include "shell/MainWindow.h"
 #include "shell/Settings.h"
 #include "shell/WindowSupport.h"
 #include "shell/basBrenlow.h"
-#include "shell/cases.h"
 #include "shell/pickmodule.h"
 
 #include <QCheckBox>
@@ -28,6 +29,8 @@ protected:
     LoginWindowTest()
     {
         writeIni("[KESH]\nTHISLOC=Front desk\n");
+        // The program's main window.
+        management::registerMainWindow(shellState());
         Main(appFolder());
         set_system_flag("DONTSHOW;", true);
         login().activateWindow();
