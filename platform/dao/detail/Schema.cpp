@@ -396,12 +396,18 @@ std::vector<std::string> tableNames(Connection& connection) {
     return names;
 }
 
-namespace {
-
 std::int64_t schemaVersion(Connection& connection) {
+    // Reading the schema table makes the connection notice another connection's change of the
+    // schema (statements prepared after it then see the new one); the version is read after that.
+    {
+        Statement notice(connection, "SELECT count(*) FROM sqlite_schema", Operation::Read);
+        notice.step();
+    }
     Statement query(connection, "PRAGMA schema_version", Operation::Read);
     return query.step() ? query.columnInteger(0) : 0;
 }
+
+namespace {
 
 TableInfo readTableFromSchema(Connection& connection, const std::string& storedName) {
     TableInfo info;

@@ -44,6 +44,9 @@ struct TableInfo {
 // The stored name of a table, found without regard to case.
 std::optional<std::string> findTable(Connection& connection, std::string_view name);
 std::vector<std::string> tableNames(Connection& connection);
+// The file's schema version: it changes with every change of the schema, here or elsewhere.
+std::int64_t schemaVersion(Connection& connection);
+
 // The definition of a table, read from the schema once for each schema version of the file: another
 // connection's change of the schema is seen, and so is this connection's own, whether it is
 // committed or rolled back.

@@ -166,9 +166,9 @@ Variant toStorage(const Variant& value) {
 
 // ---- Statement ----
 
-Statement::Statement(Connection& connection, std::string_view sql, Operation operation, bool persistent)
+Statement::Statement(Connection& connection, std::string_view sql, Operation operation, bool persistent, bool reuse)
     : connection_(&connection), operation_(operation), sql_(sql) {
-    stmt_ = connection.takePrepared(sql);
+    stmt_ = reuse ? connection.takePrepared(sql) : nullptr;
     if (stmt_ != nullptr)
         return;
     const char* tail = nullptr;
@@ -446,6 +446,7 @@ void Connection::finalizePrepared() {
 void Connection::close() {
     finalizePrepared();
     tables.clear();
+    selects.clear();
     // close_v2: statements still held by recordsets are finalized later; until then they refuse to run.
     if (db_ != nullptr) {
         if (depth > 0)
@@ -482,12 +483,15 @@ void Connection::syncDepth() {
 
 void Connection::schemaChanging() {
     tables.clear();
+    selects.clear();
     schemaChangedInTransaction = depth > 0;
 }
 
 void Connection::transactionUndone() {
-    if (schemaChangedInTransaction)
+    if (schemaChangedInTransaction) {
         tables.clear();
+        selects.clear();
+    }
 }
 
 void Connection::transactionEnded() {

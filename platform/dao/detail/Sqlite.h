@@ -17,6 +17,7 @@
 namespace platform::dao::detail {
 
 struct TableInfo;
+struct SelectShape;
 
 // What was being done when SQLite failed; decides which lock number a BUSY/LOCKED becomes.
 enum class Operation {
@@ -53,8 +54,11 @@ Variant toStorage(const Variant& value);
 class Statement {
 public:
     Statement() = default;
-    // sql must hold one statement (trailing blanks and ";" allowed).
-    Statement(Connection& connection, std::string_view sql, Operation operation, bool persistent = false);
+    // sql must hold one statement (trailing blanks and ";" allowed). reuse: it may be one the
+    // connection keeps prepared; its columns are then those of the schema it was prepared against
+    // until it runs, so a statement read for its columns alone is prepared afresh.
+    Statement(Connection& connection, std::string_view sql, Operation operation, bool persistent = false,
+              bool reuse = true);
     ~Statement();
     Statement(Statement&& other) noexcept;
     Statement& operator=(Statement&& other) noexcept;
@@ -121,6 +125,12 @@ public:
         std::shared_ptr<const TableInfo> info;
     };
     std::unordered_map<std::string, CachedTable> tables;
+    // The same for the shapes of recordsets, by their SELECT texts.
+    struct CachedSelect {
+        std::int64_t schemaVersion = 0;
+        std::shared_ptr<const SelectShape> shape;
+    };
+    std::unordered_map<std::string, CachedSelect> selects;
     bool schemaChangedInTransaction = false;
 
     // The statements of the texts run lately, prepared and reset, so that a text run again (an
