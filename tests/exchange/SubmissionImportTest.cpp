@@ -5,6 +5,7 @@
 #include "SubmissionFixture.h"
 
 #include "exchange/SubmissionExport.h"
+#include "exchange/SubmissionFileCheck.h"
 #include "exchange/SubmissionImport.h"
 
 namespace exchangetest {
@@ -376,6 +377,43 @@ TEST_F(SubmissionImportTest, OneLineOnItsOwnStoresOrRefusesWhole)
     EXPECT_EQ(rows(), std::vector<std::string>{"5-00001|00|5||"});
     std::string header = exchange::headerRecord(store(), true, QDate(2024, 1, 10));
     EXPECT_TRUE(exchange::ProcessValidTARVOString(header, false, false, false, false, reason, patient, false));
+}
+
+} // namespace
+} // namespace exchangetest
+
+namespace exchangetest {
+namespace {
+
+// As a new user would: three assessments imported, exported in production, imported into an empty
+// store, and the file checked: all clean.
+TEST_F(SubmissionImportTest, AnExportedFileImportsIntoAnEmptyStoreAndChecksClean)
+{
+    setFacility();
+    EXPECT_EQ(import(submission("FIRST.TXT", {recordOf("ANN", "AMES", "111223333"),
+                                              recordOf("BOB", "BAKER", "222334444"), record()}))
+                  .imported,
+              3);
+    exchange::ExportRequest request;
+    request.path = folder() + "EXPORTED.TXT";
+    request.description = "ROUND TRIP";
+    request.keys = values(store(), "SELECT QID FROM KESH ORDER BY QID");
+    EXPECT_EQ(exchange::WriteSubmissionFile(request, [](std::int64_t, std::int64_t) {}).written, 3);
+
+    store().Execute("DELETE FROM KESH");
+    store().Execute("DELETE FROM PATIENTS");
+    const auto again = import(folder() + "EXPORTED.TXT");
+    EXPECT_EQ(exchange::importClosingMessage(again), "Import complete.  Records Imported:  3");
+    EXPECT_TRUE(shownTexts().empty());
+    EXPECT_EQ(values(store(), "SELECT ACTIONRS FROM KESH"), std::vector<std::string>(3, "5"));
+    EXPECT_EQ(values(store(), "SELECT count(*) FROM PATIENTS"), std::vector<std::string>{"3"});
+
+    std::vector<std::string> listed;
+    exchange::checkSubmissionLines(folder() + "EXPORTED.TXT", 5, {}, progress,
+                                   [&listed](const std::string& line) { listed.push_back(line); });
+    EXPECT_EQ(listed, (std::vector<std::string>{"Error check complete.  Records checked:  5",
+                                                "  Header records checked:  1", "  Data records checked:  3",
+                                                "  Trailer records checked:  1"}));
 }
 
 } // namespace
