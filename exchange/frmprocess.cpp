@@ -184,7 +184,7 @@ frmprocess::frmprocess(QWidget* parent)
     layout->addWidget(fraWarnings);
     layout->addLayout(checks);
     layout->addWidget(fraStatus);
-    layout->addStretch();
+    layout->addSpacing(8);
     layout->addLayout(buttons);
     resize(620, 420);
     showStatusArea(false);
@@ -229,6 +229,7 @@ void frmprocess::prepareImport()
         txtFile->setText(toQt(state.MySession->ImportPath));
     }
     mode_ = "Import";
+    fitHeight();
 }
 
 void frmprocess::prepareForPrint()
@@ -247,6 +248,7 @@ void frmprocess::prepareForPrint()
         txtFile->setText(toQt(state.MySession->PrintPath));
     }
     mode_ = "Print";
+    fitHeight();
 }
 
 void frmprocess::ImportFromFile()
@@ -267,7 +269,15 @@ void frmprocess::showStatusArea(bool shown)
     if (shown) {
         txtStatus->clear();
         picProgress->showProgress(0, 1);
+    } else {
+        fitHeight();
     }
+}
+
+void frmprocess::fitHeight()
+{
+    layout()->activate();
+    resize(width(), sizeHint().height());
 }
 
 bool frmprocess::startRun(std::int64_t& totalLines)

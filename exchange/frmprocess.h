@@ -53,6 +53,8 @@ private:
     bool startRun(std::int64_t& totalLines);
     void showStatusArea(bool shown);
     void clearBoxes();
+    // The window as tall as its shown controls need.
+    void fitHeight();
     void importFile(std::int64_t totalLines);
     void printFile(std::int64_t totalLines);
     void checkFile(std::int64_t totalLines);
