@@ -146,26 +146,30 @@ std::string description(const std::string& line)
     return {};
 }
 
-// How the patient of an assessment record is to be had.
-enum class PatientWay { Refused, FindOrAdd };
+// The patient of an assessment record when the user is to be asked before one is added: found
+// (while the stored lines' transaction holds the store, so that it stays there), refused (the
+// user said No, or the search failed), or to be added in the line's own transaction.
+struct AskedPatient {
+    bool refused = false;
+    std::string found;
+};
 
-PatientWay patientWay(const ImportOptions& options, StoredLines& stored)
+AskedPatient askedPatient(StoredLines& stored)
 {
     const platform::automation::Collection& items = *shell::shellState().TarvoVars;
-    std::string found;
-    switch (management::FindPatientOfRecord(items, found)) {
+    AskedPatient patient;
+    switch (management::FindPatientOfRecord(items, patient.found)) {
     case management::PatientSearch::Found:
-        return PatientWay::FindOrAdd;
+        return patient;
     case management::PatientSearch::Failed:
-        return PatientWay::Refused;
+        patient.refused = true;
+        return patient;
     case management::PatientSearch::NotFound:
         break;
     }
-    if (!options.askBeforeAddingPatient) {
-        return PatientWay::FindOrAdd;
-    }
     stored.commit();
-    return management::AskToAddPatient(items) ? PatientWay::FindOrAdd : PatientWay::Refused;
+    patient.refused = !management::AskToAddPatient(items);
+    return patient;
 }
 
 } // namespace
@@ -227,21 +231,29 @@ ImportResult ImportSubmissionFile(const std::string& path, std::int64_t totalLin
                 stored.commit();
                 management::UpdateFacilityFromRecord(line);
             } else if (type == "B2" || type == "X2") {
-                bool refused = false;
-                if (type == "B2") {
-                    newValidator()->Init_ArrayData_from_1260String(line, state.TarvoVars);
-                    refused = patientWay(options, stored) == PatientWay::Refused;
-                }
-                if (!stored.open()) {
+                const auto locked = [&] {
                     shell::VelMsg("The import stopped: the data store stayed locked by another user.", shell::vbOKOnly,
                                   "");
                     result.imported = stored.committed();
                     return result;
+                };
+                AskedPatient asked;
+                if (type == "B2") {
+                    newValidator()->Init_ArrayData_from_1260String(line, state.TarvoVars);
+                    if (options.askBeforeAddingPatient) {
+                        if (!stored.open()) {
+                            return locked();
+                        }
+                        asked = askedPatient(stored);
+                    }
+                }
+                if (!stored.open()) {
+                    return locked();
                 }
                 db.BeginTrans();
                 management::CallerTransaction inside;
-                std::string patientId = refused ? "-1" : "";
-                if (type == "B2" && !refused) {
+                std::string patientId = asked.refused ? "-1" : asked.found;
+                if (type == "B2" && !asked.refused && asked.found.empty()) {
                     patientId = management::FindOrAddPatient(*state.TarvoVars, inside);
                 }
                 std::string reason;
