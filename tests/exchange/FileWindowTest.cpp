@@ -9,6 +9,7 @@
 #include "exchange/frmprocess.h"
 
 #include "platform/automation/Automation.h"
+#include "platform/ui/FileDialog.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -295,6 +296,28 @@ TEST_F(FileWindowTest, AFileWithoutRecordsPrintsNothing)
     click(window, "cmdProcess");
     EXPECT_EQ(shownTexts(), std::vector<std::string>{"No valid KESH records were found in the file!"});
     EXPECT_EQ(printing.calls, 0);
+}
+
+} // namespace
+} // namespace exchangetest
+
+namespace exchangetest {
+namespace {
+
+TEST_F(FileWindowTest, TheBrowseButtonOpensTheFileDialogOnTheFileBox)
+{
+    frmprocess window;
+    window.prepareImport();
+    platform::ui::FileDialogResponder dialogs;
+    dialogs.choose(folder() + "files/JANUARY.TXT").cancel();
+    window.cmdSelectOutDir_Click();
+    EXPECT_EQ(control<QLineEdit>(window, "txtFile").text().toStdString(), folder() + "files/JANUARY.TXT");
+    window.cmdSelectOutDir_Click();
+    EXPECT_EQ(control<QLineEdit>(window, "txtFile").text().toStdString(), folder() + "files/JANUARY.TXT");
+    ASSERT_EQ(dialogs.shown().size(), 2u);
+    EXPECT_EQ(dialogs.shown()[0].folder, folder() + "files/");
+    EXPECT_EQ(dialogs.shown()[0].fileName, "*.TXT");
+    EXPECT_EQ(dialogs.shown()[1].folder, folder() + "files/JANUARY.TXT");
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "exchange/SubmissionFileCheck.h"
 #include "exchange/SubmissionImport.h"
 
+#include <fstream>
+
 namespace exchangetest {
 namespace {
 
@@ -414,6 +416,30 @@ TEST_F(SubmissionImportTest, AnExportedFileImportsIntoAnEmptyStoreAndChecksClean
     EXPECT_EQ(listed, (std::vector<std::string>{"Error check complete.  Records checked:  5",
                                                 "  Header records checked:  1", "  Data records checked:  3",
                                                 "  Trailer records checked:  1"}));
+}
+
+} // namespace
+} // namespace exchangetest
+
+namespace exchangetest {
+namespace {
+
+// A file of more than 2 GB without a single line end is read in blocks: one line, kept short,
+// asked about like any line of no record type.
+TEST_F(SubmissionImportTest, AHugeFileWithoutLineEndsIsStreamedAndAskedAbout)
+{
+    const std::string path = folder() + "HUGE.TXT";
+    {
+        std::ofstream huge(path, std::ios::binary);
+        huge.seekp((std::int64_t{2} << 30) + 4096);
+        huge.put('x');
+    }
+    EXPECT_EQ(exchange::countSubmissionLines(path), 1);
+    boxes.answer(platform::ui::Answer::No);
+    const auto result = import(path);
+    EXPECT_EQ(result.end, ImportEnd::Stopped);
+    EXPECT_EQ(shownTexts(), std::vector<std::string>{"The data on line 1 is not 1260 in length.  Ignoring. Continue?"});
+    EXPECT_EQ(count("KESH"), "0");
 }
 
 } // namespace
