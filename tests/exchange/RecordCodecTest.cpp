@@ -77,7 +77,7 @@ void diagnosisEightWide(RecordCodecStore& s)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Part, RecordCodecEdgeCases,
+    Fields, RecordCodecEdgeCases,
     ::testing::Values(
         EdgeCase{"NumberPaddedWithZeros", "KESH52BA", "5", "52BA", "52BA", "005", "5", {}, numberThreeWide},
         EdgeCase{"CorrectionNumberKept", "CORR_NUM", "01", "CORRECTION_NUM", "CORRECTION_NUM", "01", "01", {}, nullptr},
@@ -141,7 +141,7 @@ TEST_P(RecordCodecImportCases, StoresTheField)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Part, RecordCodecImportCases,
+    Imports, RecordCodecImportCases,
     ::testing::Values(ImportCase{"Stars", "5A", "5A", "******************", "KESH5A", "<null>"},
                       ImportCase{"Ampersands", "5A", "5A", "&&&&&&&&&&&&&&&&&&", "KESH5A", "<null>"},
                       ImportCase{"Dashes", "5A", "5A", "------------------", "KESH5A", "-"},
