@@ -21,7 +21,6 @@
 #include <QSaveFile>
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace exchange {
 
@@ -32,8 +31,8 @@ namespace {
 
 constexpr const char* ExportLocation = "TARVOExport.cmdExport_Click";
 constexpr const char* CheckLocation = "TARVOExport.cmdErrorCheck_Click";
-// Keys per statement where many assessments are read or written at once.
-constexpr std::size_t KeysPerStatement = 500;
+// Keys per query where the rows of many assessments are read at once.
+constexpr std::size_t KeysPerQuery = 2000;
 constexpr std::int64_t MostLines = 999'999;
 
 std::string textOf(const dao::Variant& value)
@@ -55,15 +54,32 @@ shell::LockRetryRule lockRule()
     };
 }
 
-// "?, ?, ..." for count parameters.
-std::string marks(std::size_t count)
+// The keys from first, at most count of them, as one JSON array: one bound value that a statement
+// reads through json_each, however many keys there are.
+dao::Variant keyList(const std::vector<std::string>& keys, std::size_t first = 0,
+                     std::size_t count = static_cast<std::size_t>(-1))
 {
-    std::string list;
-    list.reserve(count * 3);
-    for (std::size_t i = 0; i < count; ++i) {
-        list += i == 0 ? "?" : ", ?";
+    const std::size_t last = first >= keys.size() ? keys.size() : first + std::min(count, keys.size() - first);
+    std::string list = "[";
+    for (std::size_t i = first; i < last; ++i) {
+        list += i == first ? "\"" : ",\"";
+        for (const char c : keys[i]) {
+            if (c == '"' || c == '\\') {
+                list += '\\';
+                list += c;
+            } else if (static_cast<unsigned char>(c) < 0x20) {
+                static const char digits[] = "0123456789abcdef";
+                list += "\\u00";
+                list += digits[(c >> 4) & 0xF];
+                list += digits[c & 0xF];
+            } else {
+                list += c;
+            }
+        }
+        list += '"';
     }
-    return list;
+    list += "]";
+    return dao::Variant(std::move(list));
 }
 
 // What the export reads of an assessment row.
@@ -73,40 +89,30 @@ struct StoredAssessment {
     std::string record;
 };
 
-// The rows (REABSTRA "0") of the keys from first, at most KeysPerStatement of them, by stored qid.
-std::unordered_map<std::string, StoredAssessment> readStored(dao::Database& data, const std::vector<std::string>& keys,
-                                                             std::size_t first)
-{
-    const std::size_t count = std::min(KeysPerStatement, keys.size() - first);
-    dao::Params values;
-    values.reserve(count);
-    for (std::size_t i = first; i < first + count; ++i) {
-        values.emplace_back(keys[i]);
-    }
-    dao::Recordset rows = data.OpenRecordset("SELECT QID, ACTIONRS, corr_num, keshexprt FROM KESH WHERE REABSTRA = "
-                                             "'0' AND QID IN (" +
-                                                 marks(count) + ")",
-                                             dao::dbOpenSnapshot, values);
-    std::unordered_map<std::string, StoredAssessment> found;
-    found.reserve(count);
-    for (; !rows.EOF_(); rows.MoveNext()) {
-        found.try_emplace(textOf(rows.Fields(0).Value()), StoredAssessment{textOf(rows.Fields(1).Value()),
-                                                                           textOf(rows.Fields(2).Value()),
-                                                                           textOf(rows.Fields(3).Value())});
-    }
-    return found;
-}
-
-// Calls each with the key's place and its row, for every key that has a row, in the keys' order.
+// Calls each with the key's place and its row (REABSTRA "0"), or nothing for a key without one,
+// for every key in order. The rows are read a few thousand keys at a time.
 template <class Each>
 void forEachStored(dao::Database& data, const std::vector<std::string>& keys, Each each)
 {
-    for (std::size_t first = 0; first < keys.size(); first += KeysPerStatement) {
-        auto found = readStored(data, keys, first);
-        const std::size_t last = std::min(keys.size(), first + KeysPerStatement);
-        for (std::size_t i = first; i < last; ++i) {
-            const auto row = found.find(keys[i]);
-            each(i, row == found.end() ? nullptr : &row->second);
+    for (std::size_t first = 0; first < keys.size(); first += KeysPerQuery) {
+        const std::size_t last = std::min(keys.size(), first + KeysPerQuery);
+        dao::Recordset rows = data.OpenRecordset(
+            "SELECT chosen.key, KESH.ACTIONRS, KESH.corr_num, KESH.keshexprt FROM json_each(?) AS chosen "
+            "JOIN KESH ON KESH.QID = chosen.value AND KESH.REABSTRA = '0' ORDER BY chosen.key",
+            dao::dbOpenSnapshot, {keyList(keys, first, KeysPerQuery)});
+        std::size_t next = first;
+        for (; !rows.EOF_(); rows.MoveNext()) {
+            const auto place = first + static_cast<std::size_t>(rows.Fields(0).Value().toInteger());
+            for (; next < place; ++next) {
+                each(next, nullptr);
+            }
+            const StoredAssessment row{textOf(rows.Fields(1).Value()), textOf(rows.Fields(2).Value()),
+                                       textOf(rows.Fields(3).Value())};
+            each(place, &row);
+            next = place + 1;
+        }
+        for (; next < last; ++next) {
+            each(next, nullptr);
         }
     }
 }
@@ -178,20 +184,13 @@ dao::Database openHistoryForWriting(const std::string& appPath)
 }
 
 // Marks the keys that were Export Ready Exported, each only while it still is and is not open.
+// The rows are reached in the order they are stored, so that each page is written once.
 void markExported(dao::Database& data, const std::vector<std::string>& keys)
 {
-    for (std::size_t first = 0; first < keys.size(); first += KeysPerStatement) {
-        const std::size_t count = std::min(KeysPerStatement, keys.size() - first);
-        dao::Params values;
-        values.reserve(count);
-        for (std::size_t i = first; i < first + count; ++i) {
-            values.emplace_back(keys[i]);
-        }
-        data.Execute("UPDATE KESH SET ACTIONRS = '3' WHERE REABSTRA = '0' AND ACTIONRS = '5' AND "
-                     "(isinuse IS NULL OR isinuse <> '*') AND QID IN (" +
-                         marks(count) + ")",
-                     values, dao::dbFailOnError);
-    }
+    data.Execute("UPDATE KESH SET ACTIONRS = '3' WHERE rowid IN (SELECT KESH.rowid FROM json_each(?) AS chosen "
+                 "JOIN KESH ON KESH.QID = chosen.value AND KESH.REABSTRA = '0') AND ACTIONRS = '5' AND "
+                 "(isinuse IS NULL OR isinuse <> '*')",
+                 {keyList(keys)}, dao::dbFailOnError);
 }
 
 // The EXPORTS row of the request and, for a new set, an EXPORTLIST row per key.
@@ -203,30 +202,18 @@ void recordHistory(dao::Database& history, const ExportRequest& request)
     dao::Recordset inserted = history.OpenRecordset("SELECT last_insert_rowid()", dao::dbOpenSnapshot);
     const dao::Variant id = inserted.Fields(0).Value();
     inserted.Close();
-    if (!request.newExport) {
-        return;
-    }
-    constexpr std::size_t RowsPerStatement = KeysPerStatement / 3;
-    for (std::size_t first = 0; first < request.keys.size(); first += RowsPerStatement) {
-        const std::size_t count = std::min(RowsPerStatement, request.keys.size() - first);
-        std::string rows;
-        dao::Params values;
-        values.reserve(count * 3);
-        for (std::size_t i = first; i < first + count; ++i) {
-            rows += (i == first ? "(?, ?, ?)" : ", (?, ?, ?)");
-            values.emplace_back(shell::trimBlanks(request.keys[i]));
-            values.emplace_back("0");
-            values.push_back(id);
-        }
-        history.Execute("INSERT INTO EXPORTLIST (qid, reabstra, exportid) VALUES " + rows, values, dao::dbFailOnError);
+    if (request.newExport) {
+        history.Execute("INSERT INTO EXPORTLIST (qid, reabstra, exportid) SELECT trim(value), '0', ? FROM "
+                        "json_each(?)",
+                        {id, keyList(request.keys)}, dao::dbFailOnError);
     }
 }
 
 void writeLine(QSaveFile& file, std::string_view record, const std::string& path)
 {
-    std::string line(record);
-    line += RecordLineEnd;
-    if (file.write(line.data(), static_cast<qint64>(line.size())) != static_cast<qint64>(line.size())) {
+    if (file.write(record.data(), static_cast<qint64>(record.size())) != static_cast<qint64>(record.size()) ||
+        file.write(RecordLineEnd.data(), static_cast<qint64>(RecordLineEnd.size())) !=
+            static_cast<qint64>(RecordLineEnd.size())) {
         throw ExportFailure(fileFailure(path, file.errorString().toStdString()));
     }
 }
@@ -366,22 +353,13 @@ std::vector<ExportListRow> readExportSetRows(dao::Database& data, dao::Database&
     }
     std::vector<ExportListRow> list;
     list.reserve(keys.size());
-    for (std::size_t first = 0; first < keys.size(); first += KeysPerStatement) {
-        const std::size_t count = std::min(KeysPerStatement, keys.size() - first);
-        dao::Params values(keys.begin() + static_cast<std::ptrdiff_t>(first),
-                           keys.begin() + static_cast<std::ptrdiff_t>(first + count));
-        dao::Recordset rows = data.OpenRecordset(std::string(ListColumns) + " WHERE REABSTRA = '0' AND QID IN (" +
-                                                     marks(count) + ")",
-                                                 dao::dbOpenSnapshot, values);
-        std::unordered_map<std::string, ExportListRow> found;
+    for (std::size_t first = 0; first < keys.size(); first += KeysPerQuery) {
+        dao::Recordset rows = data.OpenRecordset(
+            "SELECT KESH.QID, KESH.kesh5a, KESH.kesh4, KESH.KESHsysdt, KESH.cmg, KESH.ACTIONRS FROM json_each(?) AS "
+            "chosen JOIN KESH ON KESH.QID = chosen.value AND KESH.REABSTRA = '0' ORDER BY chosen.key",
+            dao::dbOpenSnapshot, {keyList(keys, first, KeysPerQuery)});
         for (; !rows.EOF_(); rows.MoveNext()) {
-            ExportListRow row = listRow(rows);
-            found.try_emplace(automation::foldCase(row.qid), std::move(row));
-        }
-        for (std::size_t i = first; i < first + count; ++i) {
-            if (const auto row = found.find(automation::foldCase(shell::trimBlanks(keys[i]))); row != found.end()) {
-                list.push_back(row->second);
-            }
+            list.push_back(listRow(rows));
         }
     }
     return list;

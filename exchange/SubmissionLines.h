@@ -38,6 +38,19 @@ private:
     bool ended_ = false;
 };
 
+// What a window does for a run over the lines of a file: shows where it is and what it works on,
+// and lets the window system work after each line (the cancel key is seen there).
+class FileRunProgress {
+public:
+    virtual ~FileRunProgress() = default;
+    // Lines read of the total.
+    virtual void advanced(std::int64_t done, std::int64_t total) = 0;
+    // What the line being worked on is.
+    virtual void describe(const std::string& text) = 0;
+    // After each line; true once the user has asked to stop.
+    virtual bool cancelRequested() = 0;
+};
+
 // The number of lines of the file, as SubmissionFileReader reads them; -1 when it cannot be read.
 std::int64_t countSubmissionLines(const std::string& path);
 

@@ -97,6 +97,8 @@ long Database::Execute(std::string_view sql, const Params& params, int options) 
         throw DaoError(errors::invalidOperation,
                        "Invalid operation: " + word + " is not run through Execute (use BeginTrans and its kin).");
     const bool schema = isSchemaStatement(word);
+    if (schema)
+        db.schemaChanging();
     detail::Statement statement(db, sql, schema ? Operation::Schema : Operation::Statement);
     if (statement.readOnly() && statement.columnCount() > 0)
         throw DaoError(errors::cannotExecuteSelect, "Cannot execute a select query.");
@@ -128,6 +130,7 @@ void Database::CommitTrans() {
     // A failed COMMIT leaves the transaction open: the caller may try again or roll back.
     db.exec(db.depth == 1 ? "COMMIT" : "RELEASE " + savepointName(db.depth - 1), Operation::Commit);
     --db.depth;
+    db.transactionEnded();
 }
 
 void Database::Rollback() {
@@ -138,6 +141,8 @@ void Database::Rollback() {
     const std::string level = savepointName(db.depth - 1);
     db.exec(db.depth == 1 ? "ROLLBACK" : "ROLLBACK TO " + level + "; RELEASE " + level, Operation::Other);
     --db.depth;
+    db.transactionUndone();
+    db.transactionEnded();
 }
 
 int Database::transactionDepth() const { return connection().depth; }
@@ -146,13 +151,13 @@ std::vector<TableDef> Database::TableDefs() const {
     auto& db = connection();
     std::vector<TableDef> tables;
     for (const auto& name : detail::tableNames(db))
-        tables.push_back(detail::readTable(db, name).def);
+        tables.push_back(detail::readTable(db, name)->def);
     return tables;
 }
 
 TableDef Database::TableDefs(std::string_view table) const {
     auto& db = connection();
-    return detail::readTable(db, storedTableName(db, table)).def;
+    return detail::readTable(db, storedTableName(db, table))->def;
 }
 
 void Database::CreateTable(const TableDef& table) {
@@ -189,13 +194,13 @@ void Database::CreateIndex(std::string_view table, const IndexDef& index) {
     if (index.primary)
         throw DaoError(errors::notSupported, "A primary key is declared with its table and cannot be added later.");
     const auto info = detail::readTable(db, stored);
-    if (info.findIndex(index.name) != nullptr)
+    if (info->findIndex(index.name) != nullptr)
         throw DaoError(errors::indexExists, "Index '" + index.name + "' already exists.");
     for (const auto& field : index.fields) {
-        if (info.fieldIndex(field.name) < 0)
+        if (info->fieldIndex(field.name) < 0)
             throw DaoError(errors::itemNotFound, "Index '" + index.name + "' names no field '" + field.name + "'.");
     }
-    db.exec(detail::createIndexSql(info.def, index), Operation::Schema);
+    db.exec(detail::createIndexSql(info->def, index), Operation::Schema);
 }
 
 void Database::backupTo(const std::filesystem::path& target) const {

@@ -5,6 +5,7 @@
 
 #include "exchange/ExportList.h"
 #include "exchange/ListPrinting.h"
+#include "exchange/ProgressPicture.h"
 #include "exchange/TARVOExport.h"
 
 #include <QLineEdit>
@@ -12,6 +13,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+
+#include "tests/support/ModalWindow.h"
 
 namespace exchangetest {
 namespace {
@@ -250,6 +253,72 @@ TEST_F(ExportWindowTest, OnlyASystemsAdministratorOpensTheWindowOrExports)
     exchange::ShowExportWindow();
     EXPECT_EQ(shownTexts(), std::vector<std::string>{"Only a systems administrator may export assessments."});
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+} // namespace
+} // namespace exchangetest
+
+namespace exchangetest {
+namespace {
+
+TEST_F(ExportWindowTest, EmptyListsAndNoChoiceAreTold)
+{
+    store().Execute("UPDATE KESH SET ACTIONRS = '3'");
+    TARVOExport window;
+    control<QLineEdit>(window, "txtExportFile").setText(QString::fromStdString(folder() + "SUBMIT.TXT"));
+    expectMessages(3);
+    click(window, "cmdExport");
+    click(window, "cmdErrorCheck");
+    control<QRadioButton>(window, "optPreviousExport").click();
+    click(window, "cmdExport");
+    EXPECT_EQ(shownTexts(), (std::vector<std::string>{"No assessments are available to export.",
+                                                       "No assessments are available to check for timing.",
+                                                       "No previous exports available."}));
+}
+
+TEST_F(ExportWindowTest, TheBrowseButtonPutsTheChosenFolderIntoTheFileBox)
+{
+    TARVOExport window;
+    auto& file = control<QLineEdit>(window, "txtExportFile");
+    file.setText(QString::fromStdString("  " + folder()));
+    testsupport::whenShown([this](QWidget& picker) {
+        control<QLineEdit>(picker, "Text1").setText(QString::fromStdString(folder() + "files"));
+        control<QPushButton>(picker, "cmdOK").click();
+    });
+    std::filesystem::create_directories(folder() + "files");
+    window.cmdselfile_Click();
+    EXPECT_EQ(file.text().toStdString(), folder() + "files/");
+    testsupport::whenShown([](QWidget& picker) { control<QPushButton>(picker, "cmdCancel").click(); });
+    window.cmdselfile_Click();
+    EXPECT_EQ(file.text().toStdString(), folder() + "files/") << "Cancel leaves the box";
+}
+
+TEST_F(ExportWindowTest, TheGridAndTheButtonsSpeakTheChosenAssessments)
+{
+    TARVOExport window;
+    EXPECT_EQ(window.gridPrompt(), " Scroll up or down and press space bar to select or deselect an assessment.  No "
+                                   "assessment currently selected.");
+    EXPECT_EQ(window.chosenPrompt(control<QPushButton>(window, "cmdExport")),
+              "Export assessments  . No assessment currently selected.");
+    choose(window, {2});
+    EXPECT_EQ(window.gridPrompt(), "selected assessments are: assessment 3, name BAKER,BOB,  date 12/03/2023, C M G "
+                                   "n/a, Status Export Ready, assessment I D 2-00002,  Scroll up or down and press "
+                                   "space bar to select or deselect an assessment.");
+    EXPECT_EQ(window.chosenPrompt(control<QPushButton>(window, "cmdErrorCheck")),
+              "Error Check assessments selected assessments are: assessment 3, name BAKER,BOB,  date 12/03/2023, ");
+    EXPECT_EQ(window.previousExportsPrompt(), "No previous exports to select");
+}
+
+TEST(ExportProgress, ThePercentageIsTheShareOfStepsDone)
+{
+    const struct {
+        std::int64_t done;
+        std::int64_t total;
+        int percent;
+    } cases[] = {{0, 5, 0}, {1, 3, 34}, {2, 3, 67}, {3, 3, 100}, {9, 3, 100}, {-1, 3, 0}, {0, 0, 100}};
+    for (const auto& each : cases) {
+        EXPECT_EQ(exchange::progressPercent(each.done, each.total), each.percent) << each.done << " of " << each.total;
+    }
 }
 
 } // namespace

@@ -65,6 +65,28 @@ bool rowsAreTableRows(std::string_view sql) {
     });
 }
 
+// A name as the engine compares names: ASCII letters in lower case.
+std::string foldedName(std::string_view name) {
+    std::string folded(name);
+    for (char& c : folded) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return folded;
+}
+
+// Recordsets' shapes kept for their texts at most; past it the connection starts afresh.
+constexpr std::size_t MostSelectShapes = 256;
+
+// The first column of each name, by its folded name.
+std::shared_ptr<const std::unordered_map<std::string, int>> namesOf(const std::vector<Column>& columns) {
+    auto names = std::make_shared<std::unordered_map<std::string, int>>();
+    names->reserve(columns.size());
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        names->try_emplace(foldedName(columns[i].name), static_cast<int>(i));
+    return names;
+}
+
 [[noreturn]] void noCurrentRecord() { raiseError(errors::noCurrentRecord, "No current record."); }
 
 } // namespace
@@ -124,18 +146,42 @@ void RecordsetImpl::openTable(std::string_view name) {
         const auto& field = table_->def.fields[i];
         columns_.push_back({field.name, field.name, table_->def.name, field.type, field.size});
     }
+    columnByName_ = namesOf(columns_);
     load();
 }
 
 void RecordsetImpl::openSelect(std::string_view sql) {
-    sql_ = std::string(sql);
-    Statement probe(*connection_, sql_, Operation::Read);
+    const std::int64_t version = schemaVersion(*connection_);
+    std::shared_ptr<const SelectShape> shape;
+    if (const auto cached = connection_->selects.find(std::string(sql));
+        cached != connection_->selects.end() && cached->second.schemaVersion == version)
+        shape = cached->second.shape;
+    else {
+        shape = describeSelect(sql);
+        if (connection_->selects.size() >= MostSelectShapes)
+            connection_->selects.clear();
+        connection_->selects[std::string(sql)] = {version, shape};
+    }
+    sql_ = shape->sql;
+    table_ = shape->table;
+    keyed_ = shape->keyed;
+    columns_ = shape->columns;
+    columnByName_ = shape->columnByName;
+    materialized_ = !keyed_ || type_ == dbOpenSnapshot;
+    load();
+}
+
+std::shared_ptr<const SelectShape> RecordsetImpl::describeSelect(std::string_view sql) const {
+    auto shape = std::make_shared<SelectShape>();
+    shape->sql = std::string(sql);
+    Statement probe(*connection_, shape->sql, Operation::Read, false, false);
     if (!probe.readOnly() || probe.columnCount() == 0)
         raiseError(errors::invalidOperation, "A recordset opens on a SELECT statement.");
     probe.bindAll(params_);
 
+    std::vector<Column>& columns = shape->columns;
     std::string table;
-    bool oneTable = rowsAreTableRows(sql_);
+    bool oneTable = rowsAreTableRows(shape->sql);
     for (int i = 0; i < probe.columnCount(); ++i) {
         Column column;
         column.name = probe.columnName(i);
@@ -145,26 +191,24 @@ void RecordsetImpl::openSelect(std::string_view sql) {
         if (column.table.empty() || column.origin.empty() || (!table.empty() && !equalsNoCase(table, column.table)))
             oneTable = false;
         table = column.table;
-        columns_.push_back(std::move(column));
+        columns.push_back(std::move(column));
     }
     // The same name from two tables of a join: each is named "table.field", as the engine did.
-    std::vector<bool> qualify;
-    for (const auto& column : columns_) {
-        const auto same = std::count_if(columns_.begin(), columns_.end(),
-                                        [&](const Column& other) { return equalsNoCase(other.name, column.name); });
-        qualify.push_back(same > 1 && !column.table.empty());
+    std::unordered_map<std::string, int> uses;
+    for (const auto& column : columns)
+        ++uses[foldedName(column.name)];
+    for (auto& column : columns) {
+        if (uses[foldedName(column.name)] > 1 && !column.table.empty())
+            column.name = column.table + "." + column.name;
     }
-    for (std::size_t i = 0; i < columns_.size(); ++i) {
-        if (qualify[i])
-            columns_[i].name = columns_[i].table + "." + columns_[i].name;
-    }
+    shape->columnByName = namesOf(columns);
     if (oneTable) {
         // The row id tells which row of the table each result row is; a query over several tables,
         // a view or a subquery has none (or an ambiguous one) and stays read-only.
-        const auto at = endOfFirstWord(sql_);
-        const std::string withRowId = sql_.substr(0, at) + " _rowid_," + sql_.substr(at);
+        const auto at = endOfFirstWord(shape->sql);
+        const std::string withRowId = shape->sql.substr(0, at) + " _rowid_," + shape->sql.substr(at);
         try {
-            Statement check(*connection_, withRowId, Operation::Read);
+            Statement check(*connection_, withRowId, Operation::Read, false, false);
             oneTable = check.columnCount() == probe.columnCount() + 1;
         } catch (const DaoError& e) {
             if (e.isLock())
@@ -175,18 +219,17 @@ void RecordsetImpl::openSelect(std::string_view sql) {
             const auto stored = findTable(*connection_, table);
             oneTable = stored.has_value();
             if (oneTable) {
-                table_ = readTable(*connection_, *stored);
-                oneTable = table_->hasRowId;
+                shape->table = readTable(*connection_, *stored);
+                oneTable = shape->table->hasRowId;
             }
         }
         if (oneTable)
-            sql_ = withRowId;
+            shape->sql = withRowId;
         else
-            table_.reset();
+            shape->table.reset();
     }
-    keyed_ = oneTable;
-    materialized_ = !keyed_ || type_ == dbOpenSnapshot;
-    load();
+    shape->keyed = oneTable;
+    return shape;
 }
 
 std::string RecordsetImpl::tableSql() const { return quoteIdentifier(table_->def.name); }
@@ -274,10 +317,8 @@ Connection& RecordsetImpl::connection() const { return *connection_; }
 bool RecordsetImpl::updatable() const { return keyed_ && !readOnly_ && !connection_->readOnly(); }
 
 int RecordsetImpl::fieldIndex(std::string_view name) const {
-    for (std::size_t i = 0; i < columns_.size(); ++i) {
-        if (equalsNoCase(columns_[i].name, name))
-            return static_cast<int>(i);
-    }
+    if (const auto found = columnByName_->find(foldedName(name)); found != columnByName_->end())
+        return found->second;
     if (const auto dot = name.find('.'); dot != std::string_view::npos) {
         for (std::size_t i = 0; i < columns_.size(); ++i) {
             if (equalsNoCase(columns_[i].table, name.substr(0, dot)) &&

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace platform::dao::detail {
@@ -17,6 +18,25 @@ namespace platform::dao::detail {
 std::string firstWord(std::string_view sql);
 // A source of OpenRecordset is a statement, not a table name.
 bool isStatement(std::string_view source);
+
+// A column of a recordset's rows.
+struct Column {
+    std::string name;
+    std::string origin; // the table column behind it, when there is one
+    std::string table;  // and its table
+    FieldType type = FieldType::Memo;
+    int size = 0;
+};
+
+// What the rows of one SELECT text look like, the same for every recordset opened on it while the
+// schema stays as it is: worked out once and kept by the connection.
+struct SelectShape {
+    std::string sql; // the SELECT as run: with the row id in front when the rows are one table's
+    std::shared_ptr<const TableInfo> table; // the one table behind the rows, when there is one
+    bool keyed = false;
+    std::vector<Column> columns;
+    std::shared_ptr<const std::unordered_map<std::string, int>> columnByName; // folded name -> first column
+};
 
 class RecordsetImpl {
 public:
@@ -63,13 +83,6 @@ public:
     void find(std::string_view condition, const Params& params, bool fromStart);
 
 private:
-    struct Column {
-        std::string name;
-        std::string origin; // the table column behind it, when there is one
-        std::string table;  // and its table
-        FieldType type = FieldType::Memo;
-        int size = 0;
-    };
     struct Row {
         std::int64_t id = 0;         // row id (keyed) or ordinal
         std::vector<Variant> key;    // current index's key, table recordsets
@@ -80,6 +93,7 @@ private:
 
     void openTable(std::string_view name);
     void openSelect(std::string_view sql);
+    std::shared_ptr<const SelectShape> describeSelect(std::string_view sql) const;
     void load();
     void loadSelect();
     void loadTable();
@@ -104,10 +118,11 @@ private:
     bool readOnly_;
     Params params_;
     std::string sql_;              // the SELECT (dynasets and snapshots)
-    std::optional<TableInfo> table_; // the one table behind the rows, when there is one
+    std::shared_ptr<const TableInfo> table_; // the one table behind the rows, when there is one
     bool keyed_ = false;           // rows are identified by their row id
     bool materialized_ = false;    // rows carry their values (snapshots, dynasets over joins)
     std::vector<Column> columns_;
+    std::shared_ptr<const std::unordered_map<std::string, int>> columnByName_; // folded name -> first column
     std::vector<Row> rows_;
 
     std::string indexName_;

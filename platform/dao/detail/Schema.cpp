@@ -396,7 +396,20 @@ std::vector<std::string> tableNames(Connection& connection) {
     return names;
 }
 
-TableInfo readTable(Connection& connection, const std::string& storedName) {
+std::int64_t schemaVersion(Connection& connection) {
+    // Reading the schema table makes the connection notice another connection's change of the
+    // schema (statements prepared after it then see the new one); the version is read after that.
+    {
+        Statement notice(connection, "SELECT count(*) FROM sqlite_schema", Operation::Read);
+        notice.step();
+    }
+    Statement query(connection, "PRAGMA schema_version", Operation::Read);
+    return query.step() ? query.columnInteger(0) : 0;
+}
+
+namespace {
+
+TableInfo readTableFromSchema(Connection& connection, const std::string& storedName) {
     TableInfo info;
     info.def.name = storedName;
     info.def.system = storedName.size() >= 7 && equalsNoCase(std::string_view(storedName).substr(0, 7), "sqlite_");
@@ -408,7 +421,8 @@ TableInfo readTable(Connection& connection, const std::string& storedName) {
         if (!query.step())
             raiseError(errors::tableNotFound, "The database engine cannot find the table '" + storedName + "'.");
         createSql = query.columnText(0);
-        info.hasRowId = !std::regex_search(createSql, std::regex(R"(\)\s*WITHOUT\s+ROWID)", std::regex::icase));
+        static const std::regex withoutRowId(R"(\)\s*WITHOUT\s+ROWID)", std::regex::icase);
+        info.hasRowId = !std::regex_search(createSql, withoutRowId);
     }
 
     std::vector<std::pair<int, std::string>> keyParts; // (position in the primary key, field)
@@ -489,6 +503,18 @@ TableInfo readTable(Connection& connection, const std::string& storedName) {
         else
             info.def.indexes.push_back(std::move(index));
     }
+    return info;
+}
+
+} // namespace
+
+std::shared_ptr<const TableInfo> readTable(Connection& connection, const std::string& storedName) {
+    const std::int64_t version = schemaVersion(connection);
+    if (const auto cached = connection.tables.find(storedName);
+        cached != connection.tables.end() && cached->second.schemaVersion == version)
+        return cached->second.info;
+    auto info = std::make_shared<const TableInfo>(readTableFromSchema(connection, storedName));
+    connection.tables[storedName] = {version, info};
     return info;
 }
 

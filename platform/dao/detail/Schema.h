@@ -6,6 +6,7 @@
 #include "Sqlite.h"
 #include "platform/dao/Definitions.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,7 +44,13 @@ struct TableInfo {
 // The stored name of a table, found without regard to case.
 std::optional<std::string> findTable(Connection& connection, std::string_view name);
 std::vector<std::string> tableNames(Connection& connection);
-TableInfo readTable(Connection& connection, const std::string& storedName);
+// The file's schema version: it changes with every change of the schema, here or elsewhere.
+std::int64_t schemaVersion(Connection& connection);
+
+// The definition of a table, read from the schema once for each schema version of the file: another
+// connection's change of the schema is seen, and so is this connection's own, whether it is
+// committed or rolled back.
+std::shared_ptr<const TableInfo> readTable(Connection& connection, const std::string& storedName);
 
 std::string columnSql(const FieldDef& field);
 std::string createTableSql(const TableDef& table);

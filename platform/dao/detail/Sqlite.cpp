@@ -166,8 +166,11 @@ Variant toStorage(const Variant& value) {
 
 // ---- Statement ----
 
-Statement::Statement(Connection& connection, std::string_view sql, Operation operation, bool persistent)
-    : connection_(&connection), operation_(operation) {
+Statement::Statement(Connection& connection, std::string_view sql, Operation operation, bool persistent, bool reuse)
+    : connection_(&connection), operation_(operation), sql_(sql) {
+    stmt_ = reuse ? connection.takePrepared(sql) : nullptr;
+    if (stmt_ != nullptr)
+        return;
     const char* tail = nullptr;
     const int rc = sqlite3_prepare_v3(connection.db(), sql.data(), static_cast<int>(sql.size()),
                                       persistent ? SQLITE_PREPARE_PERSISTENT : 0, &stmt_, &tail);
@@ -184,17 +187,23 @@ Statement::Statement(Connection& connection, std::string_view sql, Operation ope
     }
 }
 
-Statement::~Statement() { sqlite3_finalize(stmt_); }
+Statement::~Statement() {
+    if (stmt_ != nullptr)
+        connection_->putBack(std::move(sql_), stmt_);
+}
 
 Statement::Statement(Statement&& other) noexcept
-    : connection_(other.connection_), stmt_(std::exchange(other.stmt_, nullptr)), operation_(other.operation_) {}
+    : connection_(other.connection_), stmt_(std::exchange(other.stmt_, nullptr)), operation_(other.operation_),
+      sql_(std::move(other.sql_)) {}
 
 Statement& Statement::operator=(Statement&& other) noexcept {
     if (this != &other) {
-        sqlite3_finalize(stmt_);
+        if (stmt_ != nullptr)
+            connection_->putBack(std::move(sql_), stmt_);
         connection_ = other.connection_;
         stmt_ = std::exchange(other.stmt_, nullptr);
         operation_ = other.operation_;
+        sql_ = std::move(other.sql_);
     }
     return *this;
 }
@@ -396,7 +405,48 @@ sqlite3* Connection::db() const {
     return db_;
 }
 
+namespace {
+
+// Statements kept for their texts at most.
+constexpr std::size_t MostPrepared = 64;
+
+} // namespace
+
+sqlite3_stmt* Connection::takePrepared(std::string_view sql) {
+    for (auto kept = prepared_.begin(); kept != prepared_.end(); ++kept) {
+        if (kept->sql == sql) {
+            sqlite3_stmt* stmt = kept->stmt;
+            prepared_.erase(kept);
+            return stmt;
+        }
+    }
+    return nullptr;
+}
+
+void Connection::putBack(std::string sql, sqlite3_stmt* stmt) {
+    if (db_ == nullptr) {
+        sqlite3_finalize(stmt); // the connection has closed
+        return;
+    }
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    prepared_.push_front({std::move(sql), stmt});
+    if (prepared_.size() > MostPrepared) {
+        sqlite3_finalize(prepared_.back().stmt);
+        prepared_.pop_back();
+    }
+}
+
+void Connection::finalizePrepared() {
+    for (const Prepared& kept : prepared_)
+        sqlite3_finalize(kept.stmt);
+    prepared_.clear();
+}
+
 void Connection::close() {
+    finalizePrepared();
+    tables.clear();
+    selects.clear();
     // close_v2: statements still held by recordsets are finalized later; until then they refuse to run.
     if (db_ != nullptr) {
         if (depth > 0)
@@ -407,6 +457,8 @@ void Connection::close() {
 }
 
 void Connection::exec(std::string_view sql, Operation operation, const Params& params) {
+    if (operation == Operation::Schema)
+        schemaChanging();
     if (!params.empty()) {
         Statement statement(*this, sql, operation);
         statement.bindAll(params);
@@ -422,8 +474,29 @@ void Connection::exec(std::string_view sql, Operation operation, const Params& p
 }
 
 void Connection::syncDepth() {
-    if (db_ != nullptr && depth > 0 && sqlite3_get_autocommit(db_))
+    if (db_ != nullptr && depth > 0 && sqlite3_get_autocommit(db_)) {
         depth = 0;
+        transactionUndone();
+        transactionEnded();
+    }
+}
+
+void Connection::schemaChanging() {
+    tables.clear();
+    selects.clear();
+    schemaChangedInTransaction = depth > 0;
+}
+
+void Connection::transactionUndone() {
+    if (schemaChangedInTransaction) {
+        tables.clear();
+        selects.clear();
+    }
+}
+
+void Connection::transactionEnded() {
+    if (depth == 0)
+        schemaChangedInTransaction = false;
 }
 
 } // namespace platform::dao::detail

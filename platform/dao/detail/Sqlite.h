@@ -8,11 +8,16 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace platform::dao::detail {
+
+struct TableInfo;
+struct SelectShape;
 
 // What was being done when SQLite failed; decides which lock number a BUSY/LOCKED becomes.
 enum class Operation {
@@ -49,8 +54,11 @@ Variant toStorage(const Variant& value);
 class Statement {
 public:
     Statement() = default;
-    // sql must hold one statement (trailing blanks and ";" allowed).
-    Statement(Connection& connection, std::string_view sql, Operation operation, bool persistent = false);
+    // sql must hold one statement (trailing blanks and ";" allowed). reuse: it may be one the
+    // connection keeps prepared; its columns are then those of the schema it was prepared against
+    // until it runs, so a statement read for its columns alone is prepared afresh.
+    Statement(Connection& connection, std::string_view sql, Operation operation, bool persistent = false,
+              bool reuse = true);
     ~Statement();
     Statement(Statement&& other) noexcept;
     Statement& operator=(Statement&& other) noexcept;
@@ -81,6 +89,7 @@ private:
     Connection* connection_ = nullptr;
     sqlite3_stmt* stmt_ = nullptr;
     Operation operation_ = Operation::Other;
+    std::string sql_; // the text it was prepared from, for the connection's prepared statements
 };
 
 // One open SQLite connection, shared by a Database's handles and its recordsets.
@@ -108,10 +117,43 @@ public:
     // After a failure inside a transaction: SQLite may have rolled it back on its own.
     void syncDepth();
 
+    // The definitions of this file's tables read so far, each with the schema version of the file
+    // it was read at (see readTable). A change of the schema here drops them, and so does the
+    // rollback of a transaction that changed it (the version number is then given out again).
+    struct CachedTable {
+        std::int64_t schemaVersion = 0;
+        std::shared_ptr<const TableInfo> info;
+    };
+    std::unordered_map<std::string, CachedTable> tables;
+    // The same for the shapes of recordsets, by their SELECT texts.
+    struct CachedSelect {
+        std::int64_t schemaVersion = 0;
+        std::shared_ptr<const SelectShape> shape;
+    };
+    std::unordered_map<std::string, CachedSelect> selects;
+    bool schemaChangedInTransaction = false;
+
+    // The statements of the texts run lately, prepared and reset, so that a text run again (an
+    // INSERT into a table of many checked columns, say) is not compiled again. A Statement takes
+    // one of its text when there is one and puts it back when it ends.
+    sqlite3_stmt* takePrepared(std::string_view sql);
+    void putBack(std::string sql, sqlite3_stmt* stmt);
+    void schemaChanging();
+    // After a rollback (or SQLite's own), and once the outermost transaction has ended.
+    void transactionUndone();
+    void transactionEnded();
+
 private:
+    void finalizePrepared();
+
     std::string path_;
     bool readOnly_;
     sqlite3* db_ = nullptr;
+    struct Prepared {
+        std::string sql;
+        sqlite3_stmt* stmt = nullptr;
+    };
+    std::list<Prepared> prepared_; // the one put back last first
 };
 
 } // namespace platform::dao::detail

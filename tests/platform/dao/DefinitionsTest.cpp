@@ -196,3 +196,40 @@ TEST_F(DaoTest, FailedCreateTableLeavesNothing) {
 
 } // namespace
 } // namespace platform::dao::test
+
+namespace platform::dao::test {
+
+// Definitions are read once for each version of the schema: a field added by another connection,
+// one added here and one whose adding was rolled back are each seen as they are now.
+TEST_F(DaoTest, DefinitionsFollowEveryChangeOfTheSchema) {
+    createPeople();
+    const auto fieldNames = [](const TableDef& table) {
+        std::vector<std::string> names;
+        for (const auto& field : table.fields)
+            names.push_back(field.name);
+        return names;
+    };
+    const std::vector<std::string> first{"id", "lastname", "firstname", "age"};
+    EXPECT_EQ(fieldNames(db.TableDefs("people")), first);
+
+    Database other = OpenDatabase(path);
+    other.AddField("people", {"town", FieldType::Text, 20, false, {}});
+    std::vector<std::string> withTown = first;
+    withTown.push_back("town");
+    EXPECT_EQ(fieldNames(db.TableDefs("people")), withTown);
+    Recordset row = db.OpenRecordset("SELECT * FROM people", dbOpenDynaset);
+    EXPECT_EQ(row.FieldCount(), 5);
+    row.Close();
+
+    db.BeginTrans();
+    db.AddField("people", {"street", FieldType::Text, 20, false, {}});
+    EXPECT_EQ(fieldNames(db.TableDefs("people")).back(), "street");
+    db.Rollback();
+    EXPECT_EQ(fieldNames(db.TableDefs("people")), withTown);
+    // The other connection's next change gets the version number the rollback gave back.
+    other.AddField("people", {"zip", FieldType::Text, 5, false, {}});
+    EXPECT_EQ(fieldNames(db.TableDefs("people")).back(), "zip");
+    other.Close();
+}
+
+} // namespace platform::dao::test

@@ -301,3 +301,34 @@ TEST_F(RecordsetTest, FindFirstAndNext) {
 
 } // namespace
 } // namespace platform::dao::test
+
+namespace platform::dao::test {
+
+// A SELECT text opened again is worked out once while the schema stays as it is: each recordset
+// has its own parameters and rows, and a field added meanwhile by another connection is there.
+TEST_F(DaoTest, RecordsetsOfOneTextKeepTheirOwnRowsAndFollowTheSchema) {
+    createPeople();
+    addPerson(1, "Adams", "Ann");
+    addPerson(2, "Baker", "Bob");
+    const std::string text = "SELECT * FROM people WHERE id = ?";
+    Recordset first = db.OpenRecordset(text, dbOpenDynaset, {1});
+    Recordset second = db.OpenRecordset(text, dbOpenDynaset, {2});
+    EXPECT_EQ(first.Fields("LASTNAME").Value().toString(), "Adams");
+    EXPECT_EQ(second.Fields("lastname").Value().toString(), "Baker");
+    second.Edit();
+    second.Fields("firstname") = Variant("Bea");
+    second.Update();
+    first.Close();
+    second.Close();
+
+    Database other = OpenDatabase(path);
+    other.AddField("people", {"town", FieldType::Text, 20, false, {}});
+    other.Execute("UPDATE people SET town = 'Ames' WHERE id = 2");
+    other.Close();
+    Recordset again = db.OpenRecordset(text, dbOpenDynaset, {2});
+    EXPECT_EQ(again.FieldCount(), 5);
+    EXPECT_EQ(again.Fields("firstname").Value().toString(), "Bea");
+    EXPECT_EQ(again.Fields("town").Value().toString(), "Ames");
+}
+
+} // namespace platform::dao::test
