@@ -4,6 +4,7 @@
 #include "dataentry/basSaveCase.h"
 #include "dataentry/korla_dataentry.h"
 #include "exchange/TARVOExport.h"
+#include "exchange/frmprocess.h"
 #include "lookup/TARVOLookup.h"
 #include "management/cases.h"
 
@@ -18,9 +19,13 @@ int main(int argc, char* argv[])
     // The program's own lookup class, which its assessment hooks and windows create by identity.
     lookup::registerLookupClasses(*shell::shellState().Classes);
     shell::shellState().LeaveDataEntry = [] { dataentry::leaveCaseMarkedInUse(); };
-    // The main window is assessment management's; its Export command opens the export window.
+    // The main window is assessment management's; its submission-file commands open the exchange
+    // windows over it (printing from a file hides it while the form prints).
+    const auto mainWindow = []() -> QWidget* { return shell::shellState().cases.get(); };
     management::ExchangeWindows exchangeWindows;
-    exchangeWindows.showExport = [] { exchange::ShowExportWindow(QApplication::activeWindow()); };
+    exchangeWindows.showExport = [mainWindow] { exchange::ShowExportWindow(mainWindow()); };
+    exchangeWindows.importFromFile = [mainWindow] { exchange::ImportFromFile(mainWindow()); };
+    exchangeWindows.printFromFile = [mainWindow] { exchange::PrintFromFile(mainWindow()); };
     management::registerMainWindow(shell::shellState(), std::move(exchangeWindows));
     const auto termination = shell::handleTerminationSignals();
     shell::Main();
