@@ -1,5 +1,6 @@
 #include "dataentry/dasmain.h"
 
+#include "dataentry/DataEntryEnded.h"
 #include "dataentry/SessionRules.h"
 #include "dataentry/ValueDisplay.h"
 #include "dataentry/basSaveCase.h"
@@ -641,6 +642,7 @@ void dasmain::leaveCase()
         if (Refresh_Calling_Form_Upon_Exit) {
             Calling_Form->update();
         }
+        QCoreApplication::postEvent(Calling_Form, new QEvent(dataEntryEndedEventType()));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "WindowFixture.h"
 
+#include "dataentry/DataEntryEnded.h"
 #include "dataentry/ScreenTabs.h"
 
 #include "platform/ui/PictureClip.h"
@@ -60,6 +61,19 @@ protected:
         db.Execute(sql, params);
         db.Close();
     }
+};
+
+// Counts the data-entry-ended events a calling window receives.
+struct EndedEventCounter : QObject {
+    explicit EndedEventCounter(QWidget& caller) { caller.installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == dataEntryEndedEventType()) {
+            ++count;
+        }
+        return false;
+    }
+    int count = 0;
 };
 
 std::string readFile(const std::string& path)
@@ -154,12 +168,16 @@ TEST_F(DataEntryWindow, AButtonTheBarDoesNotHaveIsToldAndNothingBreaks)
 
 TEST_F(DataEntryWindow, DisplayOptionsShowTheWindowAndHideTheCaller)
 {
+    EndedEventCounter ended(caller);
     start(qid, "KESHORIG", false, false, 1);
     EXPECT_TRUE(window().isVisible());
     EXPECT_FALSE(caller.isVisible());
     EXPECT_FALSE(window().Refresh_Calling_Form_Upon_Exit);
     window().close();
     EXPECT_TRUE(caller.isVisible()) << "closing shows the caller again";
+    EXPECT_EQ(ended.count, 0) << "the caller is told afterwards, not while the window closes";
+    QCoreApplication::sendPostedEvents(&caller);
+    EXPECT_EQ(ended.count, 1) << "the caller is told once that data entry ended";
 
     start(qid, "KESHORIG", false, false, 3);
     EXPECT_FALSE(window().isVisible()) << "any other option loads the window without showing it";
