@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -621,7 +622,10 @@ TEST_F(FacilityWindowTest, TheRightButtonShowsTheFieldHelpOfTheNameAndTheMedicar
         box(*window, "agt_name")->setFocus();
         QString title;
         bool contextMenu = false;
-        testsupport::whenShown([&](QWidget& shown) { title = shown.windowTitle(); });
+        // The help's title stands above its text.
+        testsupport::whenShown([&](QWidget& shown) {
+            title = shown.findChild<QPlainTextEdit*>(QStringLiteral("Text1"))->toPlainText();
+        });
         auto* target = control<QWidget>(*window, c.control);
         QTest::mousePress(target, Qt::RightButton);
         QTest::mouseRelease(target, Qt::RightButton);

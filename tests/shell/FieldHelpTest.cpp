@@ -45,8 +45,10 @@ TEST_F(FieldHelpTest, OtherModesShowTheHelpInTheViewer)
     QString text;
     QTimer::singleShot(0, [&] {
         if (QWidget* viewer = QApplication::activeModalWidget()) {
-            title = viewer->windowTitle();
-            text = viewer->findChild<QPlainTextEdit*>(QStringLiteral("txtView"))->toPlainText();
+            // A help text shows its title above its definition.
+            title = viewer->findChild<QPlainTextEdit*>(QStringLiteral("Text1"))->toPlainText();
+            text = viewer->findChild<QPlainTextEdit*>(QStringLiteral("Text2"))->toPlainText();
+            EXPECT_EQ(viewer->windowTitle(), QStringLiteral("Variable Help"));
             viewer->close();
         }
     });
