@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
@@ -133,6 +134,9 @@ TEST_F(CodePicker, ADiagnosisCodeSearchSeeksWithoutThePointAndListsThirty)
         type(picker.Txtsearch(0), "250.0");
         listed = entries(picker.lstdescs());
         decimals = picker.List1();
+        if (const char* shots = std::getenv("QUILLET_SCREENSHOTS")) {
+            picker.grab().save(QString::fromStdString(std::string(shots) + "/code-picker.png"));
+        }
         choose(picker.lstdescs(), 1);
         QTest::mouseClick(&picker.Cmdaction(1), Qt::LeftButton);
     });

@@ -195,6 +195,16 @@ TEST_F(DataEntryCommands, GeneralHelpOpensTheFileAsItsNameSays)
         window().close();
     }
 
+    // The dictionary's help file, as the data build makes it, opens at its contents.
+    start(qid);
+    window().Run_Data_Entry_Command("bdhlpmodule");
+    platform::help::HelpViewer* dictionaryHelp = platform::help::findViewer(folder + "KESHDICT.hlp");
+    ASSERT_NE(dictionaryHelp, nullptr);
+    EXPECT_EQ(dictionaryHelp->page().contextId, 1);
+    dictionaryHelp->close();
+    window().close();
+
+    std::filesystem::remove(folder + "KESHdict.hlp");
     start(qid);
     dataEntryState().goptions->help_general_file = "missing.hlp";
     boxes.answer(Answer::Ok).answer(Answer::Ok).answer(Answer::Ok);

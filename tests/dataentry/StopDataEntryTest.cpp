@@ -467,15 +467,7 @@ protected:
     void SetUp() override
     {
         StopDataEntry::SetUp();
-        auto& classes = *shell::shellState().Classes;
-        classes.setLibraryFolder(QUILLET_APP_FOLDER);
-        if (!classes.isRegistered(korlaDataEntryProgId)) {
-            registerEngineClasses(classes);
-        }
-        ASSERT_TRUE(korla_dataentry()
-                        .ModuleLoad(folder, "KESH", folder, dictionarytest::keshDefinition(), true, "", "", "", "KESH")
-                        .toBool());
-        ASSERT_TRUE(dataEntryState().InterfaceObject);
+        loadWithAssessmentHooks();
     }
 };
 

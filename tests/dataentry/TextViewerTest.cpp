@@ -201,6 +201,8 @@ TEST_F(TextViewer, FieldHelpComesFromTheDictionaryOrItsHelpFile)
 {
     auto& s = dataEntryState();
     dao::Recordset& master = s.DAO_RS.at(0);
+    // First without the dictionary's help file.
+    std::filesystem::remove(folder + "KESHdict.hlp");
     std::string text;
     EXPECT_TRUE(DES_fillhelp("kesh12", 99, master, text).toBool());
     EXPECT_FALSE(text.empty()) << "the help text of the item";

@@ -20,6 +20,7 @@
 
 #include "platform/help/Help.h"
 
+#include <filesystem>
 #include <QClipboard>
 #include <QFile>
 #include <QGroupBox>
@@ -606,6 +607,8 @@ TEST_F(FacilityWindowTest, AMissingRowIsNotSavedAndTheWindowStays)
 
 TEST_F(FacilityWindowTest, TheRightButtonShowsTheFieldHelpOfTheNameAndTheMedicareNumber)
 {
+    // Without the dictionary's help file the help shows in the text viewer.
+    std::filesystem::remove(appFolder() + "KESHdict.hlp");
     auto window = openWindow();
     const struct {
         const char* control;

@@ -4,6 +4,7 @@
 
 #include "platform/help/Help.h"
 
+#include <filesystem>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -41,6 +42,8 @@ TEST_F(FieldHelpTest, TheHelpOfAVariableOrAScreenAsText)
 
 TEST_F(FieldHelpTest, OtherModesShowTheHelpInTheViewer)
 {
+    // Without the dictionary's help file.
+    std::filesystem::remove(appFolder() + "KESHdict.hlp");
     QString title;
     QString text;
     QTimer::singleShot(0, [&] {
