@@ -213,7 +213,6 @@ bool EditVarCode::openCodes()
     const std::string path = shell::fileexists(inMeds) ? inMeds : frm_apppath + "ICD9.MDB";
     if (!shell::fileexists(path)) {
         tell("Cannot find file " + path + ".  Reinstall from the installation diskette or copy from another location.");
-        QApplication::restoreOverrideCursor();
         ReturnCode = "CANCEL";
         return false;
     }
@@ -497,7 +496,6 @@ bool EditVarCode::eventFilter(QObject* watched, QEvent* event)
                     // The lists keep what they show.
                 }
             }
-            QApplication::restoreOverrideCursor();
         }
     }
     if (event->type() == QEvent::MouseButtonRelease) {

@@ -136,7 +136,6 @@ void dasmain::Run_Data_Entry_Command(const std::string& requested)
                 return;
             }
             Stop_Data_Entry(subtab);
-            QApplication::restoreOverrideCursor();
         } else if (command == "bdprtsetup") {
             ui::showPrinterSetup(this);
         } else if (command == "bdprtscreen") {
@@ -313,7 +312,7 @@ void dasmain::Edit_Case_Notes()
             // The notes are stored; the row is read at the next requery.
         }
     } catch (const std::exception&) {
-        QApplication::restoreOverrideCursor();
+        // The notes stay as stored.
     }
 }
 

@@ -33,6 +33,7 @@
 #include <QLineEdit>
 
 #include <exception>
+#include <optional>
 
 namespace dataentry {
 
@@ -214,6 +215,8 @@ void dasmain::Stop_Data_Entry(std::int16_t subtabnumb)
 {
     share_dataentry& s = dataEntryState();
     ProgressBox progress(*lbmessage_);
+    // The hourglass while the case is checked, not while its findings are read.
+    std::optional<ui::WaitCursor> hourglass;
     try {
         // 1. The title of outside modules' findings, the list, the post-processing.
         std::string title = shell::get_xml_element(s.goptions->dictionary_xml, "WarningExternalError");
@@ -238,7 +241,7 @@ void dasmain::Stop_Data_Entry(std::int16_t subtabnumb)
         }
 
         // 3.
-        ui::WaitCursor hourglass;
+        hourglass.emplace();
         std::vector<std::string> outside;
         Get_External_Modules(s.ScreenTabs, outside);
         lbmessage_->show();
@@ -336,7 +339,7 @@ void dasmain::Stop_Data_Entry(std::int16_t subtabnumb)
         // 8.
         lbmessage_->hide();
         lbmessage_->setText("Starting Data Validation");
-        QApplication::restoreOverrideCursor();
+        hourglass.reset();
 
         // 9. The findings, with the choice to go back.
         if (warnings.size() > 1) {
@@ -367,7 +370,7 @@ void dasmain::Stop_Data_Entry(std::int16_t subtabnumb)
         closeWindow();
     } catch (const std::exception& failure) {
         lbmessage_->hide();
-        QApplication::restoreOverrideCursor();
+        hourglass.reset();
         shell::VelMsg(std::string("PostProcessor Error (") + failure.what() + ")", shell::vbOKOnly, "");
         // A failed stop still leaves the case and shows the calling window.
         leaveCase();
@@ -513,7 +516,6 @@ void dasmain::closeWindow()
     }
     Calling_Form = nullptr;
     unloading_ = false;
-    QApplication::restoreOverrideCursor();
     // Told last, after the window has gone, so that what the caller does then runs outside it.
     if (caller) {
         QCoreApplication::postEvent(caller, new QEvent(dataEntryEndedEventType()));

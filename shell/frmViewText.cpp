@@ -282,7 +282,6 @@ void frmViewText::cmdView_Click(int index)
     } catch (const std::exception&) {
         // The window stays open.
     }
-    QApplication::restoreOverrideCursor();
 }
 
 void frmViewText::reject()
