@@ -231,7 +231,7 @@ TEST_F(FileWindowTest, ErrorCheckFileShowsTheListingOfTheCurrentFolder)
     std::string title;
     captureViewer(shown, title);
     click(window, "cmdErrorCheck");
-    EXPECT_EQ(title, "ASMTERRS.TXT");
+    EXPECT_EQ(title, "View Report") << "the viewer's caption for a file";
     EXPECT_NE(shown.find("\"Error(s) occurred for an assessment record.  (AMES, line 3):\""), std::string::npos)
         << shown;
     EXPECT_NE(shown.find("\"Error check complete.  Records checked:  4\""), std::string::npos) << shown;
