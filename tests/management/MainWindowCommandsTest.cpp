@@ -35,25 +35,6 @@ protected:
     }
     std::string status(const std::string& qid) { return value("SELECT ACTIONRS FROM KESH WHERE QID = ?", {qid}); }
 
-    // A complete assessment row as data entry leaves it, with the stored record given (none: Null).
-    void addCompleteAssessment(const std::string& qid, const std::string& actionrs, const std::string& record)
-    {
-        std::string columns = "QID, REABSTRA, ACTIONRS, KESHsysdt";
-        std::string marks = "?, '0', ?, '03/03/2005'";
-        dao::Params params{dao::Variant(qid), dao::Variant(actionrs)};
-        for (const auto& [name, text] : testsupport::completeAssessmentColumns()) {
-            columns += ", " + name;
-            marks += ", ?";
-            params.emplace_back(text);
-        }
-        if (!record.empty()) {
-            columns += ", keshexprt";
-            marks += ", ?";
-            params.emplace_back(record);
-        }
-        store().Execute("INSERT INTO KESH (" + columns + ") VALUES (" + marks + ")", params);
-    }
-
     std::string errorLog() const
     {
         std::ifstream file(iniFolder() + "KESHERR.LOG");
