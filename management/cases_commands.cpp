@@ -3,6 +3,8 @@
 
 #include "management/cases.h"
 
+#include "management/ArcInfo.h"
+#include "management/Archives.h"
 #include "management/AssessmentStatus.h"
 #include "management/TARVOassessment.h"
 #include "management/basTransaction.h"
@@ -576,8 +578,19 @@ void cases::mnuReset_Click()
 void cases::mnuarchive2_Click()
 {
     runCommand("mnuarchive2_Click", [this] {
-        if (allowed(Required::SystemsAdministrator, "Archive Setup")) {
-            notStarted("The archive set-up");
+        if (!allowed(Required::SystemsAdministrator, "Archive Setup")) {
+            return;
+        }
+        ShowArchiveSetup(this);
+        // The archive database is the one the window left active.
+        shell::ShellState& state = shell::shellState();
+        if (state.ArchiveDb.isOpen()) {
+            state.ArchiveDb.Close();
+        }
+        try {
+            state.ArchiveDb = dao::OpenDatabase(ActiveArchiveFile());
+        } catch (const std::exception&) {
+            // Not opened: the next archiving makes the file.
         }
     });
 }

@@ -46,6 +46,7 @@ protected:
             EXPECT_EQ(dialog.objectName(), QStringLiteral("Correction"));
             EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Correction Type"));
             EXPECT_TRUE(control<QRadioButton>(dialog, "optcorr(0)")->isChecked());
+            dialog.grab().save(QStringLiteral("Correction.png"));
             if (option) {
                 control<QRadioButton>(dialog, ("optcorr(" + std::to_string(*option) + ")").c_str())->click();
                 control<QPushButton>(dialog, "cmdCorr(1)")->click();
