@@ -117,7 +117,8 @@ void writeArchive(const fs::path& target, const std::vector<Entry>& entries)
                 zip_source_free(source);
                 fail("The file " + entry.source.string() + " cannot be added", archive);
             }
-            zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 6);
+            // The fastest deflate: database pages shrink well at any level.
+            zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
         }
         if (zip_close(archive) != 0) {
             fail("The archive " + target.string() + " cannot be written", archive);
