@@ -570,13 +570,16 @@ TEST_F(MainWindowCommandsTest, ALibraryThatIsNotThereOrAWindowNotInTheProgramCou
         {[this] { tool(cases::PrintFromFile)->click(); }, "Printing from a file could not be started."},
         {[this] { button("cmdPrintReport")->click(); }, "The assessment report component could not be started."},
         {[this] { button("cmdCMG")->click(); }, "The case-mix component could not be started."},
-        {[this] { button("cmdOpenCase")->click(); }, "Data entry could not be started."},
     };
     for (const auto& command : commands) {
         boxes.answer(Answer::Ok);
         command.press();
         EXPECT_EQ(shownTexts().back().substr(0, command.message.size()), command.message);
     }
+    // The exported assessment is reopened first.
+    boxes.answer(Answer::Yes).answer(Answer::Ok);
+    button("cmdOpenCase")->click();
+    EXPECT_EQ(shownTexts().back(), "Data entry could not be started.");
 }
 
 TEST_F(MainWindowCommandsTest, TheExchangeWindowsAreReachedThroughTheProgramsSeam)
