@@ -1277,6 +1277,14 @@ void cases::speakFocusPrompt(QObject* control)
             return;
         }
     }
+    if (control == cmdCorrectAsmt) {
+        shell::SpeakItem(shell::withoutAmpersands(cmdCorrectAsmt->text()));
+        return;
+    }
+    if (control == cmdArchive) {
+        shell::SpeakItem(" " + shell::withoutAmpersands(cmdArchive->text()));
+        return;
+    }
     if (control == cmdBrowseNext) {
         shell::SpeakItem(toStd(cmdBrowseNext->text()) + " patients ");
     } else if (control == cmdSearch[0] || control == cmdSearch[1]) {

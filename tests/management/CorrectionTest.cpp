@@ -7,6 +7,8 @@
 #include "management/Correction.h"
 #include "management/TARVOassessment.h"
 
+#include "shell/basspeak.h"
+
 #include <QRadioButton>
 
 namespace managementtest {
@@ -262,6 +264,38 @@ TEST_F(CorrectionTest, AFailureAfterTheInsertLeavesNothing)
     EXPECT_EQ(value("SELECT corrected FROM KESH"), "<null>");
     EXPECT_EQ(value("SELECT last_asmt_id FROM PATIENTS"), "1");
     EXPECT_TRUE(starts().empty());
+}
+
+} // namespace
+} // namespace managementtest
+
+namespace managementtest {
+namespace {
+
+TEST_F(CorrectionTest, TheDialogSpeaksItsControlsAndF1ShowsTheSpokenHelp)
+{
+    shell::shellState().SpeechEnabled = -1;
+    management::Correction dialog;
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    control<QRadioButton>(dialog, "optcorr(1)")->setFocus();
+    QApplication::processEvents();
+    ASSERT_FALSE(voices.spokenTexts().empty());
+    EXPECT_NE(voices.spokenTexts().back().find(" the type of correction to be made:, Inactivate the assessment"),
+              std::string::npos)
+        << voices.spokenTexts().back();
+    auto* cancel = control<QPushButton>(dialog, "cmdCorr(0)");
+    cancel->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(voices.spokenTexts().back(), "Cancel");
+    expectMessages(1);
+    QTest::keyRelease(cancel, Qt::Key_F1);
+    ASSERT_EQ(boxes.shown().size(), 1U);
+    EXPECT_EQ(boxes.shown()[0].text, shell::GetSAPIHelpFileMsg());
+    control<QRadioButton>(dialog, "optcorr(1)")->click();
+    control<QPushButton>(dialog, "cmdCorr(1)")->click();
+    EXPECT_EQ(dialog.CorrectionChoice(), "1");
 }
 
 } // namespace
