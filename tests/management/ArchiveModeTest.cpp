@@ -3,6 +3,8 @@
 
 #include "MainWindowFixture.h"
 
+#include "shell/Neighbours.h"
+
 #include <QMenu>
 
 #include <filesystem>
@@ -91,8 +93,15 @@ TEST_F(ArchiveModeTest, WithoutAnActiveArchiveNothingMoves)
 
 TEST_F(ArchiveModeTest, OpenArchiveMakesTheWindowReadOnlyAndRestorePatientBringsThePatientBack)
 {
+    recordUnder({shell::DataEntryEngineProgId, ""}, {{"ModuleLoad", {}}, {"TerminateClasss", {}}, {"DataEntryStart", {}}});
+    recordUnder(lookup::TARVOLookup::identity, {});
     archiveAmes();
     menuItem("mnuarchive")->trigger();
+    // The engine loads the module on the archive.
+    ASSERT_FALSE(log->empty());
+    ASSERT_EQ(log->back().member, "ModuleLoad");
+    EXPECT_EQ(log->back().args[5], "KESHARCH.MDB");
+    EXPECT_EQ(log->back().args[6], storeFolder());
     ASSERT_TRUE(shell::shellState().MySession->ArchiveMode);
     EXPECT_TRUE(menuItem("mnuarchive")->isChecked());
     EXPECT_TRUE(find<QCheckBox>("ChkViewOnly")->isChecked());
@@ -117,6 +126,13 @@ TEST_F(ArchiveModeTest, OpenArchiveMakesTheWindowReadOnlyAndRestorePatientBrings
 
     clickCell(*patients(), 1, 1);
     EXPECT_EQ(column(*assessments(), cases::AsmtKey), (std::vector<std::string>{"1-00002", "1-00001"}));
+    // Only viewed, on the archive.
+    button("cmdOpenCase")->click();
+    ASSERT_EQ(log->back().member, "DataEntryStart");
+    EXPECT_EQ(log->back().args[5], "True");
+    EXPECT_EQ(log->back().args[11], "KESHARCH.MDB");
+    EXPECT_EQ(log->back().args[12], storeFolder());
+    window().DataEntryPending = false;
     button("cmdArchive")->click();
     EXPECT_TRUE(patients()->rowCount() == 0);
 

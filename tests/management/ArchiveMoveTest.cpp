@@ -108,6 +108,8 @@ protected:
         addRow("1-00002", "3", "01", "");
         addRow("1-00003", "6", "00", "");
         addRow("2-00001", "3", "00", "");
+        store().Execute("INSERT INTO DERIVE (QID, REABSTRA, keshage, keshlos) VALUES ('1-00001', '0', 64, 17), "
+                        "('1-00003', '0', 70, 9)");
     }
 
     void addRow(const std::string& qid, const std::string& status, const std::string& number,
@@ -175,6 +177,7 @@ TEST_F(ArchiveMoveTest, AnArchiveCopyHasTheStoresTablesColumnsAndIndexesAndNoRow
 TEST_F(ArchiveMoveTest, ArchivingThenRestoringLeavesEveryRowAsItWas)
 {
     const auto before = patientRows(store());
+    ASSERT_EQ(before.at("DERIVE").size(), 2U);
     const auto patientBefore = rowsOf(store(), "PATIENTS", " WHERE vel_patid = '1'", {});
     ASSERT_TRUE(archivePatientOne());
 

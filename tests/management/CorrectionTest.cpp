@@ -138,6 +138,7 @@ TEST_F(CorrectionTest, TheCopyTakesEveryColumnButFiveAndIsNeverBornInUse)
 {
     addExported("00");
     store().Execute("UPDATE KESH SET QID = '1-00001     '");
+    store().Execute("INSERT INTO DERIVE (QID, REABSTRA, keshage, keshlos) VALUES ('1-00001', '0', 64, 17)");
     const auto before = row("1-00001     ");
     const auto result = management::CorrectAssessment("1", "1-00001", "01");
     ASSERT_EQ(result.outcome, CorrectionOutcome::Made) << result.errorText;
@@ -147,6 +148,8 @@ TEST_F(CorrectionTest, TheCopyTakesEveryColumnButFiveAndIsNeverBornInUse)
     EXPECT_EQ(made.at("ISINUSE"), "<null>");
     EXPECT_EQ(without(made), without(before));
     EXPECT_EQ(row("1-00001     ").at("CORRECTED"), "Y");
+    EXPECT_EQ(values(store(), "SELECT QID || '/' || REABSTRA || '/' || keshage || '/' || keshlos FROM DERIVE ORDER BY QID"),
+              (std::vector<std::string>{"1-00001/0/64/17", "1-00002/0/64/17"}));
 
     const auto inactivation = management::CorrectAssessment("1", "1-00002", "99");
     EXPECT_EQ(inactivation.outcome, CorrectionOutcome::NotCurrent) << "a new row is not exported";
