@@ -244,8 +244,10 @@ TEST_F(ArchiveMoveTest, AWorkstationKilledBetweenTheTwoCommitsLeavesAMoveThatARe
     }
     holder.Rollback();
     holder.Close();
-    EXPECT_EQ(value("SELECT COUNT(*) FROM KESH WHERE QID = '1-00001'"), "1") << "the store still has it";
-    EXPECT_EQ(values(archive(), "SELECT COUNT(*) FROM KESH WHERE QID = '1-00001'").at(0), "1");
+    // The derive table moves first: its rows were committed in the archive, and are still in the store.
+    EXPECT_EQ(value("SELECT COUNT(*) FROM DERIVE WHERE QID = '1-00001'"), "1") << "the store still has it";
+    EXPECT_EQ(values(archive(), "SELECT COUNT(*) FROM DERIVE WHERE QID = '1-00001'").at(0), "1");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM KESH WHERE QID = '1-00001'"), "1");
 
     ASSERT_TRUE(archivePatientOne());
     for (const auto& [table, rows] : patientRows(store())) {
