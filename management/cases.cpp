@@ -370,7 +370,7 @@ void cases::buildMenus()
     mnuoptions->setObjectName(QStringLiteral("mnuoptions"));
     mnulogoff = item(mnuoptions, "mnulogoff", "&Log Off/On", pressing(LogOffOn));
     mnuuserlist = item(mnuoptions, "mnuuserlist", "&User List", [this] { mnuuserlist_Click(); });
-    separator(mnuoptions, QStringLiteral("mnuoptionssep0"));
+    optionsSeparator0 = separator(mnuoptions, QStringLiteral("mnuoptionssep0"));
     mnureports = item(mnuoptions, "mnureports", "View/Print &Reports ", pressing(Reports));
     mnuprintfile = item(mnuoptions, "mnuprintfile", "&Print Assessment(s) From File", pressing(PrintFromFile));
     optionsSeparators[0] = separator(mnuoptions, QStringLiteral("mnuoptionssep1"));
@@ -1277,6 +1277,14 @@ void cases::speakFocusPrompt(QObject* control)
             return;
         }
     }
+    if (control == cmdCorrectAsmt) {
+        shell::SpeakItem(shell::withoutAmpersands(cmdCorrectAsmt->text()));
+        return;
+    }
+    if (control == cmdArchive) {
+        shell::SpeakItem(" " + shell::withoutAmpersands(cmdArchive->text()));
+        return;
+    }
     if (control == cmdBrowseNext) {
         shell::SpeakItem(toStd(cmdBrowseNext->text()) + " patients ");
     } else if (control == cmdSearch[0] || control == cmdSearch[1]) {
@@ -1350,6 +1358,9 @@ bool cases::eventFilter(QObject* watched, QEvent* event)
 
 bool cases::event(QEvent* event)
 {
+    if (dataEntryEvent(event)) {
+        return true;
+    }
     if (event->type() == QEvent::WindowActivate) {
         // A command's own windows and boxes close before it has finished: it then reads the
         // grids itself, and the activation follows when it is done.
