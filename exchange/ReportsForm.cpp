@@ -172,6 +172,15 @@ ReportsForm::ReportsForm(QWidget* parent)
     for (int column = 1; column <= lookup::PatientGridColumns; ++column) {
         grdPatients->setText(0, column, QString::fromLatin1(patientHeaders[static_cast<std::size_t>(column - 1)]));
     }
+    constexpr std::array<double, lookup::PatientGridColumns> patientWidths{16.5, 12, 3.37, 9.37, 6.75, 0, 12.12, 11.75, 18.87};
+    for (int column = 1; column <= lookup::PatientGridColumns; ++column) {
+        grdPatients->setColumnWidthInCharacters(column, patientWidths[static_cast<std::size_t>(column - 1)]);
+    }
+    grdPatients->setColumnHidden(lookup::PatientIdColumn, true);
+    grdPatients->setMinimumHeight(160);
+    txtSearch->setMinimumWidth(160);
+    txtUnit->setMinimumWidth(80);
+    lstRptSel->setMinimumWidth(lstRptSel->fontMetrics().horizontalAdvance(QStringLiteral("Assessment Data Entry Report")) + 24);
     grdPatients->setLocked(true);
     grdPatients->setRowSelection(ui::Grid::RowSelection::Single);
     lsassess->setSelectionMode(QAbstractItemView::MultiSelection);
@@ -238,6 +247,7 @@ ReportsForm::ReportsForm(QWidget* parent)
     chooser->addWidget(fraAssessments, 3);
     chooser->addWidget(fraTracking, 3);
     setLayout(chooser);
+    resize(980, 640);
     fraAssessments->hide();
     fraTracking->hide();
     for (QWidget* control : {static_cast<QWidget*>(fraPatient), static_cast<QWidget*>(fraStatus)}) {

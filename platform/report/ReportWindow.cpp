@@ -62,6 +62,7 @@ ReportWindow::ReportWindow(QWidget* parent) : QDialog(parent), viewer_(new Repor
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setMenuBar(menus);
     layout->addWidget(viewer_, 1);
+    resize(900, 720);
 }
 
 ReportWindow::~ReportWindow() = default;

@@ -7,6 +7,7 @@
 
 #include "dictionary/desgeneral.h"
 #include "exchange/ReportsForm.h"
+#include "exchange/frmarview.h"
 
 #include "platform/ui/Grid.h"
 #include "tests/support/ModalWindow.h"
@@ -166,8 +167,13 @@ TEST_F(ReportsWindow, ThreeSelectedAssessmentsGiveThreeBlocksInListOrder)
     for (int row = 0; row < 3; ++row) {
         list.item(row)->setSelected(true);
     }
+    window->grab().save(QStringLiteral("ReportsFormAssessments.png"));
     std::string title;
-    testsupport::whenShown([&](QWidget& viewer) { title = viewer.windowTitle().toStdString(); });
+    testsupport::whenShown([&](QWidget& viewer) {
+        title = viewer.windowTitle().toStdString();
+        viewer.grab().save(QStringLiteral("DataEntryReportViewer.png"));
+        static_cast<exchange::frmarview&>(viewer).exportReportTo(platform::report::ExportFormat::Pdf, "DataEntryReport.pdf");
+    });
     child<QPushButton>("cmdOK").click();
     EXPECT_EQ(title, "Report View Window");
     EXPECT_THAT(items(child<QListWidget>("List2")), ::testing::ElementsAre("1-00003;0;", "1-00002;0;", "1-00001;0;"));
