@@ -113,6 +113,7 @@ ReportViewer::ReportViewer(QWidget* parent)
     splitter->addWidget(contents_);
     splitter->addWidget(pageArea_);
     splitter->setStretchFactor(1, 1);
+    splitter->setSizes({180, 720});
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
