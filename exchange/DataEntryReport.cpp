@@ -19,7 +19,9 @@
 #include <QListWidget>
 
 #include <algorithm>
+#include <map>
 #include <optional>
+#include <unordered_map>
 
 namespace exchange {
 
@@ -74,20 +76,36 @@ std::string text(const dao::Variant& value)
     return value.isNull() ? std::string() : value.toString();
 }
 
-// A column of a joined query: under "TABLE.column" when the name occurs in several of its
-// tables, else under its own name.
-std::string column(dao::Recordset& records, std::initializer_list<const char*> names)
-{
-    for (const char* name : names) {
-        try {
-            return text(records.Fields(name).Value());
-        } catch (const dao::DaoError& error) {
-            if (error.number() != dao::errors::itemNotFound) {
-                throw;
-            }
+// The columns of a joined query: under "TABLE.column" when the name occurs in several of its
+// tables, else under its own name. Resolved once per query.
+class QueryColumns {
+public:
+    explicit QueryColumns(dao::Recordset& records)
+    {
+        for (int index = 0; index < records.FieldCount(); ++index) {
+            names_.push_back(records.Fields(index).Name());
         }
     }
-    return {};
+    // The position of the first of the names the query has; -1 when it has none.
+    int find(std::initializer_list<const char*> candidates) const
+    {
+        for (const char* candidate : candidates) {
+            for (std::size_t index = 0; index < names_.size(); ++index) {
+                if (pa::equalsIgnoringCase(names_[index], candidate)) {
+                    return static_cast<int>(index);
+                }
+            }
+        }
+        return -1;
+    }
+
+private:
+    std::vector<std::string> names_;
+};
+
+std::string column(dao::Recordset& records, int position)
+{
+    return position < 0 ? std::string() : text(records.Fields(position).Value());
 }
 
 std::int32_t number(const std::string& value)
@@ -105,33 +123,41 @@ bool truthy(const std::string& value)
     return trimmed == "-1" || trimmed == "1" || trimmed == "true";
 }
 
-ReportField fieldOf(dao::Recordset& records)
-{
-    ReportField field;
-    field.fieldname = trimBlanks(column(records, {"MASTER.fieldname", "fieldname"}));
-    field.screenname = trimBlanks(column(records, {"VIEWS.screenname", "MULTVIEWS.screenname", "screenname"}));
-    field.screensetname = trimBlanks(column(records, {"SCREENS.screensetname", "screensetname"}));
-    field.screenTitle = column(records, {"SCREENS.title"});
-    field.screenTag = column(records, {"SCREENS.tag"});
-    field.parentscreen = trimBlanks(column(records, {"parentscreen"}));
-    field.subtab = truthy(column(records, {"subtab"}));
-    field.indent = number(column(records, {"VIEWS.indent", "MULTVIEWS.indent", "indent"}));
-    field.edittype = number(column(records, {"edittype"}));
-    field.title = column(records, {"MASTER.Title", "Title"});
-    field.fielddata = column(records, {"FieldData"});
-    field.fieldvalue = column(records, {"fieldvalue"});
-    return field;
-}
-
 std::vector<ReportField> namedFields(const char* query, dao::Database& dictionary, const std::vector<std::string>& values)
 {
     dao::Recordset records;
     if (!dictionary::DictionaryRecordset(query, dao::dbOpenSnapshot, dictionary, records, values)) {
         throw dao::DaoError(dao::errors::itemNotFound, std::string("The dictionary query ") + query + " cannot be run.");
     }
+    const QueryColumns columns(records);
+    const int fieldname = columns.find({"MASTER.fieldname", "fieldname"});
+    const int screenname = columns.find({"VIEWS.screenname", "MULTVIEWS.screenname", "screenname"});
+    const int screensetname = columns.find({"SCREENS.screensetname", "screensetname"});
+    const int screenTitle = columns.find({"SCREENS.title"});
+    const int screenTag = columns.find({"SCREENS.tag"});
+    const int parentscreen = columns.find({"parentscreen"});
+    const int subtab = columns.find({"subtab"});
+    const int indent = columns.find({"VIEWS.indent", "MULTVIEWS.indent", "indent"});
+    const int edittype = columns.find({"edittype"});
+    const int title = columns.find({"MASTER.Title", "Title"});
+    const int fielddata = columns.find({"FieldData"});
+    const int fieldvalue = columns.find({"fieldvalue"});
     std::vector<ReportField> fields;
     while (!records.EOF_()) {
-        fields.push_back(fieldOf(records));
+        ReportField field;
+        field.fieldname = trimBlanks(column(records, fieldname));
+        field.screenname = trimBlanks(column(records, screenname));
+        field.screensetname = trimBlanks(column(records, screensetname));
+        field.screenTitle = column(records, screenTitle);
+        field.screenTag = column(records, screenTag);
+        field.parentscreen = trimBlanks(column(records, parentscreen));
+        field.subtab = truthy(column(records, subtab));
+        field.indent = number(column(records, indent));
+        field.edittype = number(column(records, edittype));
+        field.title = column(records, title);
+        field.fielddata = column(records, fielddata);
+        field.fieldvalue = column(records, fieldvalue);
+        fields.push_back(std::move(field));
         records.MoveNext();
     }
     records.Close();
@@ -155,30 +181,68 @@ std::string checkedTable(dao::Database& db, const std::string& name)
     return dao::quoteName(db.TableDefs(name).name);
 }
 
-// The first row with the key, read once more after the locks are freed when there is none.
-std::optional<dao::Recordset> rowOf(dao::Database& db, const std::string& table, const std::string& qid)
+// What one report reads again and again from the same databases: the field rows of the dictionary's
+// queries and the checked names of the data tables.
+struct ReportCache {
+    std::map<std::string, std::vector<ReportField>> fields;
+    std::map<std::string, std::string> tables;
+
+    const std::vector<ReportField>& fieldsOf(const char* query, dao::Database& dictionary,
+                                             const std::vector<std::string>& values)
+    {
+        std::string key = dictionary.Name() + "|" + query;
+        for (const std::string& value : values) {
+            key += "|" + value;
+        }
+        auto found = fields.find(key);
+        if (found == fields.end()) {
+            found = fields.emplace(key, namedFields(query, dictionary, values)).first;
+        }
+        return found->second;
+    }
+    const std::string& table(dao::Database& db, const std::string& name)
+    {
+        const std::string key = db.Name() + "|" + shell::toLowerAscii(name);
+        auto found = tables.find(key);
+        if (found == tables.end()) {
+            found = tables.emplace(key, checkedTable(db, name)).first;
+        }
+        return found->second;
+    }
+};
+
+// The columns of one row by name (letter case aside), read once.
+using RowValues = std::unordered_map<std::string, std::string>;
+
+RowValues valuesOf(dao::Recordset& row)
 {
-    const std::string sql = "SELECT * FROM " + checkedTable(db, table) + " WHERE QID = ?";
+    RowValues values;
+    for (int index = 0; index < row.FieldCount(); ++index) {
+        values.emplace(shell::toLowerAscii(row.Fields(index).Name()), text(row.Fields(index).Value()));
+    }
+    return values;
+}
+
+// The first row with the key, read once more after the locks are freed when there is none.
+std::optional<RowValues> rowOf(dao::Database& db, const std::string& table, const std::string& qid, ReportCache& cache)
+{
+    const std::string sql = "SELECT * FROM " + cache.table(db, table) + " WHERE QID = ?";
     for (int attempt = 0; attempt < 2; ++attempt) {
         dao::Recordset records = db.OpenRecordset(sql, dao::dbOpenSnapshot, {dao::Variant(qid)});
         if (!records.EOF_()) {
-            return records;
+            RowValues values = valuesOf(records);
+            records.Close();
+            return values;
         }
         records.Close();
     }
     return std::nullopt;
 }
 
-std::string valueOf(dao::Recordset& row, const std::string& fieldname)
+std::string valueOf(const RowValues& row, const std::string& fieldname)
 {
-    try {
-        return text(row.Fields(fieldname).Value());
-    } catch (const dao::DaoError& error) {
-        if (error.number() == dao::errors::itemNotFound) {
-            return {};
-        }
-        throw;
-    }
+    const auto found = row.find(shell::toLowerAscii(fieldname));
+    return found == row.end() ? std::string() : found->second;
 }
 
 std::vector<std::string> screenSetTitles()
@@ -200,9 +264,10 @@ std::vector<std::string> screenSetTitles()
 std::vector<std::string> closedItems(const std::string& list)
 {
     std::vector<std::string> items;
-    const int count = count_char(list, ';');
-    for (int k = 0; k < count; ++k) {
-        items.push_back(get_delimited_field(list, k, ';'));
+    std::size_t start = 0;
+    for (std::size_t end = list.find(';'); end != std::string::npos; end = list.find(';', start)) {
+        items.push_back(list.substr(start, end - start));
+        start = end + 1;
     }
     return items;
 }
@@ -353,13 +418,15 @@ void format_report_value(const ReportField& field, const std::string& value, std
     }
 }
 
-void report_multiple_records(const std::string& qid, dao::Database& data, const ReportField& field,
-                             std::int16_t filled, const std::string& table, dao::Database& dictionary,
-                             const std::string& dictionaryPath)
+namespace {
+
+void multipleRecordLines(const std::string& qid, dao::Database& data, const ReportField& field, std::int16_t filled,
+                         const std::string& table, dao::Database& dictionary, const std::string& dictionaryPath,
+                         ReportCache& cache)
 {
     std::vector<std::vector<std::pair<std::string, std::string>>> records;
     try {
-        const std::string sql = "SELECT * FROM " + checkedTable(data, table) + " WHERE QID = ?";
+        const std::string sql = "SELECT * FROM " + cache.table(data, table) + " WHERE QID = ?";
         for (int attempt = 0; attempt < 2 && records.empty(); ++attempt) {
             dao::Recordset rows = data.OpenRecordset(sql, dao::dbOpenSnapshot, {dao::Variant(qid)});
             while (!rows.EOF_()) {
@@ -372,7 +439,7 @@ void report_multiple_records(const std::string& qid, dao::Database& data, const 
             }
             rows.Close();
         }
-        const std::vector<ReportField> children = namedFields("MULTVIEWFIELDS", dictionary, {field.fieldname});
+        const std::vector<ReportField>& children = cache.fieldsOf("MULTVIEWFIELDS", dictionary, {field.fieldname});
         auto valueIn = [](const std::vector<std::pair<std::string, std::string>>& record, const std::string& name) {
             for (const auto& [column, value] : record) {
                 if (pa::equalsIgnoringCase(column, name)) {
@@ -410,10 +477,10 @@ void report_multiple_records(const std::string& qid, dao::Database& data, const 
     }
 }
 
-void report_screen_set_lines(const std::string& qid, dao::Database& data, std::int16_t filled,
-                             const std::string& module, dao::Database& dictionary, const std::string& dictionaryPath)
+void screenSetLines(const std::string& qid, dao::Database& data, std::int16_t filled, const std::string& module,
+                    dao::Database& dictionary, const std::string& dictionaryPath, ReportCache& cache)
 {
-    std::optional<dao::Recordset> row = rowOf(data, module, qid);
+    std::optional<RowValues> row = rowOf(data, module, qid, cache);
     if (!row) {
         return;
     }
@@ -428,13 +495,13 @@ void report_screen_set_lines(const std::string& qid, dao::Database& data, std::i
     }
     platform::ui::WaitCursor hourglass;
     const std::string screenSetName = dictionary::GetScreensetName(dictionary, screenSet - 1, module);
-    const std::vector<ReportField> fields = namedFields("SCREENSETFIELDS", dictionary, {module, screenSetName});
+    const std::vector<ReportField>& fields = cache.fieldsOf("SCREENSETFIELDS", dictionary, {module, screenSetName});
 
     std::string previousScreen;
     bool first = true;
     bool external = false;
     std::string lastTable;
-    std::optional<dao::Recordset> storageRow;
+    std::optional<RowValues> storageRow;
     for (const ReportField& field : fields) {
         try {
             if (shell::is_system_field(field.fieldname)) {
@@ -463,7 +530,7 @@ void report_screen_set_lines(const std::string& qid, dao::Database& data, std::i
             }
             const std::string table = storageTable(field.fieldname);
             if (field.edittype == MedicationList || field.edittype == Grid) {
-                report_multiple_records(qid, data, field, filled, table, dictionary, dictionaryPath);
+                multipleRecordLines(qid, data, field, filled, table, dictionary, dictionaryPath, cache);
                 continue;
             }
             std::string value;
@@ -472,7 +539,7 @@ void report_screen_set_lines(const std::string& qid, dao::Database& data, std::i
             } else {
                 if (!pa::equalsIgnoringCase(table, lastTable)) {
                     lastTable = table;
-                    storageRow = rowOf(data, table, qid);
+                    storageRow = rowOf(data, table, qid, cache);
                 }
                 value = storageRow ? valueOf(*storageRow, field.fieldname) : std::string();
             }
@@ -487,8 +554,26 @@ void report_screen_set_lines(const std::string& qid, dao::Database& data, std::i
     }
 }
 
+} // namespace
+
+void report_multiple_records(const std::string& qid, dao::Database& data, const ReportField& field,
+                             std::int16_t filled, const std::string& table, dao::Database& dictionary,
+                             const std::string& dictionaryPath)
+{
+    ReportCache cache;
+    multipleRecordLines(qid, data, field, filled, table, dictionary, dictionaryPath, cache);
+}
+
+void report_screen_set_lines(const std::string& qid, dao::Database& data, std::int16_t filled,
+                             const std::string& module, dao::Database& dictionary, const std::string& dictionaryPath)
+{
+    ReportCache cache;
+    screenSetLines(qid, data, filled, module, dictionary, dictionaryPath, cache);
+}
+
 void report_external(const std::string& loctag, std::int16_t locfilled)
 {
+    ReportCache cache;
     shell::ShellState& state = shell::shellState();
     std::string study;
     try {
@@ -502,7 +587,7 @@ void report_external(const std::string& loctag, std::int16_t locfilled)
             }
             const std::string fieldname = trimBlanks(item.size() > 15 ? item.substr(15) : std::string());
             const std::string table = storageTable(fieldname);
-            std::optional<dao::Recordset> row = rowOf(state.DataDb, table, state.CurrentAssessmentId);
+            std::optional<RowValues> row = rowOf(state.DataDb, table, state.CurrentAssessmentId, cache);
             if (row) {
                 study = shell::toUpperAscii(trimBlanks(valueOf(*row, fieldname)));
             }
@@ -560,6 +645,7 @@ bool report_Case_Summary_Mult(const std::vector<std::string>& loclist, dao::Data
 {
     shell::ShellState& state = shell::shellState();
     bool result = true;
+    ReportCache cache;
     for (const std::string& entry : loclist) {
         const std::string qid = get_delimited_field(entry, 0, ';');
         const std::string reabstract = get_delimited_field(entry, 1, ';');
@@ -567,7 +653,7 @@ bool report_Case_Summary_Mult(const std::vector<std::string>& loclist, dao::Data
         add(underline69);
         add("ASSESSMENT DATA ENTRY REPORT FOR ASSESSMENT ID = " + pad_right(qid, 12));
         try {
-            const std::string table = checkedTable(singledata, "KESH");
+            const std::string table = cache.table(singledata, "KESH");
             dao::Recordset row = singledata.OpenRecordset("SELECT * FROM " + table + " WHERE QID = ? AND REABSTRA = ?",
                                                           dao::dbOpenSnapshot,
                                                           {dao::Variant(qid), dao::Variant(reabstract)});
@@ -583,15 +669,16 @@ bool report_Case_Summary_Mult(const std::vector<std::string>& loclist, dao::Data
                 result = false;
                 continue;
             }
-            add("Last entry Date: " + pad_right(valueOf(row, "abstdate"), 13) + " Dictionary Version:      " +
-                pad_right(valueOf(row, "version"), 9));
-            add("Data entry Time:  " + pad_right(valueOf(row, "revtime"), 13) + " Data Entry Version:      " +
-                pad_right(valueOf(row, "VERSIONI"), 9));
-            add("Data entry user:  " + pad_right(valueOf(row, "abstraid"), 13) + std::string(26, ' ') +
-                std::string(9, ' '));
-            std::string notes = valueOf(row, "notes");
+            const RowValues values = valuesOf(row);
             row.Close();
-            report_screen_set_lines(qid, singledata, 3, "KESH", locdb, locccpdictpath);
+            add("Last entry Date: " + pad_right(valueOf(values, "abstdate"), 13) + " Dictionary Version:      " +
+                pad_right(valueOf(values, "version"), 9));
+            add("Data entry Time:  " + pad_right(valueOf(values, "revtime"), 13) + " Data Entry Version:      " +
+                pad_right(valueOf(values, "VERSIONI"), 9));
+            add("Data entry user:  " + pad_right(valueOf(values, "abstraid"), 13) + std::string(26, ' ') +
+                std::string(9, ' '));
+            std::string notes = valueOf(values, "notes");
+            screenSetLines(qid, singledata, 3, "KESH", locdb, locccpdictpath, cache);
             add(underline67);
             add(pad_right("NOTES", 66));
             wrap(notes, 65);
