@@ -40,6 +40,7 @@ namespace exchange {
 namespace dao = platform::dao;
 namespace pa = platform::automation;
 namespace ui = platform::ui;
+using shell::replaceAll;
 using shell::toQt;
 using shell::toStd;
 using shell::trimBlanks;
@@ -269,6 +270,12 @@ ReportsForm::ReportsForm(QWidget* parent)
     connect(cmdOK, &QPushButton::clicked, this, &ReportsForm::cmdOK_Click);
     connect(cmdFindInstances, &QPushButton::clicked, this, &ReportsForm::cmdFindInstances_Click);
     connect(cboObjects, &QComboBox::currentIndexChanged, this, [this] { cboObjects_Change(); });
+    // The lists say their choice again after a click in them.
+    connect(cboObjects, &QComboBox::activated, this, [this] { speak(cboObjects); });
+    connect(cboSearchKey, &QComboBox::activated, this, [this] { speak(cboSearchKey); });
+    connect(cboStatus, &QComboBox::activated, this, [this] { speak(cboStatus); });
+    connect(lsassess, &QListWidget::itemClicked, this, [this] { speak(lsassess); });
+    connect(lstEntities, &QListWidget::itemClicked, this, [this] { speak(lstEntities); });
     connect(cmdTrackOK, &QPushButton::clicked, this, &ReportsForm::cmdTrackOK_Click);
     for (QPushButton* cancel : {cmdCancel, cmdAsmtCancel, cmdTrackCancel}) {
         connect(cancel, &QPushButton::clicked, this, &QDialog::close);
@@ -337,7 +344,7 @@ void ReportsForm::lstRptSel_Click()
         fraAssessments->hide();
     }
     cmdCancel->setVisible(chosen < 0);
-    shell::SpeakItem(spokenText(lstRptSel));
+    speak(lstRptSel);
 }
 
 void ReportsForm::optSearch_Click(int index)
@@ -361,7 +368,7 @@ void ReportsForm::optSearch_Click(int index)
         grdPatients->setEnabled(false);
         grdPatients->setRowCount(0);
     }
-    shell::SpeakItem(spokenText(index == 0 ? optPatient : optStatus));
+    speak(index == 0 ? optPatient : optStatus);
 }
 
 void ReportsForm::fillPatientGrid()
@@ -399,7 +406,7 @@ void ReportsForm::Grid_MouseUp()
 {
     selectActivePatient();
     load_report_assessments();
-    shell::SpeakItem(spokenText(grdPatients));
+    speak(grdPatients);
 }
 
 void ReportsForm::Grid_KeyUp()
@@ -482,7 +489,7 @@ void ReportsForm::load_report_assessments()
 void ReportsForm::chkCorrected_Click()
 {
     load_report_assessments();
-    shell::SpeakItem(spokenText(chkCorrected));
+    speak(chkCorrected);
 }
 
 void ReportsForm::cmdStatusSearch_Click()
@@ -672,39 +679,122 @@ void ReportsForm::cmdTrackOK_Click()
     }
 }
 
+namespace {
+
+std::string withoutMarks(const QString& item)
+{
+    return replaceAll(toStd(item), ">", "");
+}
+
+// A list's prompt: what to do, then what is selected.
+std::string choicePrompt(int count, bool anySelected, const char* empty, const char* scroll, const char* none,
+                         const std::string& selected)
+{
+    if (count == 0) {
+        return empty;
+    }
+    return std::string(scroll) + (anySelected ? selected : std::string(none));
+}
+
+} // namespace
+
 std::string ReportsForm::spokenText(QObject* control) const
 {
-    auto listText = [](const QListWidget& list, const char* empty, const char* scroll, const char* none,
-                       const char* selected) {
-        if (list.count() == 0) {
-            return std::string(empty);
-        }
-        std::string spoken = scroll;
-        if (list.selectedItems().isEmpty()) {
-            return spoken + none;
-        }
-        spoken += selected;
-        for (const QListWidgetItem* item : list.selectedItems()) {
-            spoken += toStd(item->text()) + " ";
-        }
-        return spoken;
-    };
     if (control == lstRptSel) {
-        return listText(*lstRptSel, "No reports to select", "Scroll up or down to select a report.",
-                        " No reports selected.", " Selected report: ");
+        const QListWidgetItem* item = lstRptSel->currentItem();
+        return choicePrompt(lstRptSel->count(), item != nullptr && item->isSelected(), "No reports to select",
+                            "Scroll up or down to select a report.", " No reports selected.",
+                            item != nullptr ? " Selected report: " + toStd(item->text()) + " " : std::string());
     }
-    if (control == optPatient || control == optStatus) {
-        const auto* option = static_cast<const QRadioButton*>(control);
-        return "Select Search For Assessments By:, " + toStd(option->text()) +
-               (option->isChecked() ? " checked" : " unchecked");
+    if (control == cboSearchKey) {
+        return choicePrompt(cboSearchKey->count(), cboSearchKey->currentIndex() >= 0, "No patient options to select",
+                            "Scroll up or down to select patient search option.",
+                            " No patient search option currently selected.",
+                            " Currently selected to search patient by: " + withoutMarks(cboSearchKey->currentText()) + " ");
     }
-    if (control == chkCorrected) {
-        return std::string("Select Show Corrected Assessments") + (chkCorrected->isChecked() ? " checked" : " unchecked");
+    if (control == cboStatus) {
+        return choicePrompt(cboStatus->count(), cboStatus->currentIndex() >= 0, "No status options to select",
+                            "Scroll up or down to select status search option.",
+                            " No status search option currently selected.",
+                            " Currently selected to search status by: " + withoutMarks(cboStatus->currentText()) + " ");
+    }
+    if (control == cboObjects) {
+        return choicePrompt(cboObjects->count(), cboObjects->currentIndex() >= 0, "No objects to select",
+                            "Scroll up or down to select object to report event instances for.",
+                            " No object currently selected.",
+                            " Currently selected object: " + withoutMarks(cboObjects->currentText()) + " ");
+    }
+    if (control == lsassess) {
+        std::string selected = " Selected assessments: ";
+        for (int row = 0; row < lsassess->count(); ++row) {
+            if (lsassess->item(row)->isSelected()) {
+                selected += " assessment " + toStd(lsassess->item(row)->text()) + ", ";
+            }
+        }
+        return choicePrompt(lsassess->count(), !lsassess->selectedItems().isEmpty(), "No assessments to select",
+                            "Scroll up or down and press the space bar to select an assessment.",
+                            " No assessment selected.", selected);
+    }
+    if (control == lstEntities) {
+        std::string selected = " Selected object instance: ";
+        const std::vector<std::string> labels = split_field_list(toStd(lblFields->text()).substr(
+            std::min<std::size_t>(9, toStd(lblFields->text()).size())));
+        for (const QListWidgetItem* item : lstEntities->selectedItems()) {
+            selected += " instance values are: ";
+            const std::string line = toStd(item->text());
+            for (std::size_t index = 0; index < labels.size(); ++index) {
+                selected += " " + labels[index] + "=" +
+                            shell::SpeakSpaced(shell::get_delimited_field(line, static_cast<int>(index), ';')) + ", ";
+            }
+        }
+        return choicePrompt(lstEntities->count(), !lstEntities->selectedItems().isEmpty(),
+                            "No object instances with tracking events to select",
+                            "Scroll up or down to select an object instance with tracking events to report.",
+                            " No instance selected.", selected);
+    }
+    if (control == grdPatients) {
+        std::string described;
+        for (int row = 1; row <= grdPatients->rowCount(); ++row) {
+            if (!grdPatients->isRowSelected(row) && grdPatients->activeRow() != row) {
+                continue;
+            }
+            auto cell = [this, row](int column) { return trimBlanks(toStd(grdPatients->text(row, column))); };
+            const std::string initial = cell(3);
+            described += "patient last name " + cell(1) + ", " + "first name " + cell(2) + ", " + "middle initial " +
+                         (initial.empty() ? std::string("none") : initial) + ", " + "social security number " +
+                         shell::SpeakSpaced(cell(4)) + ", " + "Unit " + shell::SpeakSpaced(cell(5)) + ", " +
+                         "medicare I D " + shell::SpeakSpaced(cell(7)) + ", " + "medicaid I D " +
+                         shell::SpeakSpaced(cell(8)) + ", " + "patient I D " + shell::SpeakSpaced(cell(9)) + ", ";
+        }
+        return described.empty() ? std::string(" Scroll up or down to select a patient.  No patient currently selected.")
+                                 : "selected patient is: " + described + " Scroll up or down to select a patient.";
     }
     if (auto* button = qobject_cast<QPushButton*>(control)) {
         return shell::withoutAmpersands(button->text());
     }
     return {};
+}
+
+void ReportsForm::speak(QObject* control) const
+{
+    if (control == txtSearch) {
+        shell::Speak_Entry_Item(18, txtSearch->text().isEmpty() ? std::string() : shell::SpeakSpaced(toStd(txtSearch->text())),
+                                "pattern to search for " + toStd(cboSearchKey->currentText()) + " by:");
+    } else if (control == txtUnit) {
+        shell::Speak_Entry_Item(18, txtUnit->text().isEmpty() ? std::string() : shell::SpeakSpaced(toStd(txtUnit->text())),
+                                " unit to filter for: ");
+    } else if (control == optPatient || control == optStatus) {
+        const auto* option = static_cast<const QRadioButton*>(control);
+        shell::Speak_Entry_Item(1, option->isChecked() ? "true" : "false",
+                                "Search For Assessments By:, " + toStd(option->text()));
+    } else if (control == chkCorrected) {
+        shell::Speak_Entry_Item(2, chkCorrected->isChecked() ? "1" : "0", "Show Corrected Assessments");
+    } else {
+        const std::string spoken = spokenText(control);
+        if (!spoken.empty()) {
+            shell::SpeakItem(spoken);
+        }
+    }
 }
 
 bool ReportsForm::eventFilter(QObject* watched, QEvent* event)
@@ -718,10 +808,7 @@ bool ReportsForm::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (event->type() == QEvent::FocusIn) {
-        const std::string spoken = spokenText(watched);
-        if (!spoken.empty()) {
-            shell::SpeakItem(spoken);
-        }
+        speak(watched);
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -56,7 +56,9 @@ private:
     void fillPatientGrid();
     void selectActivePatient();
     bool isSystemsAdministrator() const;
+    // What a control says when it gets the focus, in the speech mode.
     std::string spokenText(QObject* control) const;
+    void speak(QObject* control) const;
 
     std::string selected_patient;
     platform::dao::Database report_db;

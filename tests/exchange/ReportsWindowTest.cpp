@@ -10,6 +10,8 @@
 #include "exchange/frmarview.h"
 
 #include "platform/ui/Grid.h"
+#include "platform/speech/VoiceRecorder.h"
+#include "shell/basspeak.h"
 #include "tests/support/ModalWindow.h"
 
 #include <QCheckBox>
@@ -18,6 +20,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QFocusEvent>
 #include <QTest>
 
 namespace exchangetest {
@@ -225,6 +228,32 @@ TEST_F(ReportsWindow, TrackingInstancesAndTheirReport)
     ASSERT_EQ(lines.size(), 12U);
     EXPECT_EQ(lines[6].line, "EVENT TRACKING REPORT FOR 1;AMES;ANN;");
     EXPECT_EQ(lines[11].line.substr(0, 20), "1        PATADD     ");
+}
+
+TEST_F(ReportsWindow, SpeechModeSpeaksTheControlsAndF1TellsOfTheHelp)
+{
+    platform::speech::VoiceRecorder voice;
+    shell::shellState().SpeechEnabled = -1;
+    open();
+    EXPECT_EQ(window->windowTitle(), "Produce Reports");
+    chooseReport(0);
+    child<QRadioButton>("optStatus").click();
+    voice.clear();
+    auto& list = child<QListWidget>("lsassess");
+    QFocusEvent focusIn(QEvent::FocusIn);
+    QApplication::sendEvent(&list, &focusIn);
+    auto& status = child<QComboBox>("cboStatus");
+    status.setCurrentIndex(status.findText("Export Ready"));
+    child<QPushButton>("cmdStatusSearch").click();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(0)).center());
+    const std::vector<std::string> spoken = voice.spokenTexts();
+    EXPECT_THAT(spoken, ::testing::Contains("No assessments to select"));
+    EXPECT_THAT(spoken, ::testing::Contains("Scroll up or down and press the space bar to select an assessment. Selected "
+                                            "assessments:  assessment " +
+                                            list.item(0)->text().toStdString() + ", "));
+    expectMessages(1);
+    QTest::keyClick(&list, Qt::Key_F1);
+    EXPECT_THAT(shownTexts(), ::testing::ElementsAre(shell::GetSAPIHelpFileMsg()));
 }
 
 } // namespace
