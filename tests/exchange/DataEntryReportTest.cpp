@@ -147,5 +147,54 @@ TEST_F(DataEntryReport, AMissingOptionFileIsToldForBothFolders)
     EXPECT_EQ(linesFrom(1), std::vector<std::string>{label41 + blanks(24)});
 }
 
+TEST_F(DataEntryReport, MultipleRecordsListEachRecordWithItsFilledChildren)
+{
+    shell::ShellState& state = shell::shellState();
+    state.DictionaryDb.Execute("INSERT INTO MASTER (fieldname, edittype, fieldlen, Title) VALUES "
+                               "('MEDLIST', 3, 10, 'Medications'), ('MEDNAME', 18, 20, 'Name'), "
+                               "('MEDFORM', 1, 1, 'Form'), ('MEDNOTE', 18, 20, 'Note')");
+    state.DictionaryDb.Execute("UPDATE MASTER SET FieldData = 'Tablet;Liquid;', fieldvalue = 'T;L;' WHERE fieldname = 'MEDFORM'");
+    state.DictionaryDb.Execute("INSERT INTO MULTVIEWS (parentfield, \"order\", fieldname, indent) VALUES "
+                               "('MEDLIST', 1, 'MEDNAME', 0), ('MEDLIST', 2, 'MEDFORM', 3), ('MEDLIST', 3, 'MEDNOTE', 1)");
+    state.DataDb.Execute("CREATE TABLE MEDS (QID TEXT, MEDLIST TEXT, MEDNAME TEXT, MEDFORM TEXT, MEDNOTE TEXT)");
+    state.DataDb.Execute("INSERT INTO MEDS VALUES ('1-00001', '1', 'ASPIRIN', 'L', NULL), "
+                         "('1-00001', NULL, 'SKIPPED', 'T', NULL), ('1-00001', '2', NULL, 'T', 'AT NIGHT')");
+    ReportField field;
+    field.fieldname = "MEDLIST";
+    field.title = "Medications";
+    field.edittype = 3;
+    field.indent = 2;
+    exchange::report_multiple_records("1-00001", state.DataDb, field, 3, "MEDS", state.DictionaryDb, "");
+    EXPECT_EQ(linesFrom(1),
+              (std::vector<std::string>{
+                  shell::pad_right("  Medications", 41) + ": " + shell::pad_right("1", 33),
+                  shell::pad_right(" Name", 41) + ": " + shell::pad_right("ASPIRIN", 22),
+                  shell::pad_right("   Form", 41) + ": " + shell::pad_right("Liquid", 22),
+                  shell::pad_right("  Medications", 41) + ": " + shell::pad_right("2", 33),
+                  shell::pad_right("   Form", 41) + ": " + shell::pad_right("Tablet", 22),
+                  shell::pad_right(" Note", 41) + ": " + shell::pad_right("AT NIGHT", 22)}));
+    shell::shellState().ReportLines = {shell::ReportLine{}};
+    exchange::report_multiple_records("9-00009", state.DataDb, field, 2, "MEDS", state.DictionaryDb, "");
+    EXPECT_EQ(linesFrom(1), (std::vector<std::string>{"  " + shell::pad_right("Medications", 30) + ": " + blanks(33),
+                                                      "  " + shell::pad_right("Name", 30) + ": " + blanks(33),
+                                                      "  " + shell::pad_right("Form", 30) + ": " + blanks(33),
+                                                      "  " + shell::pad_right("Note", 30) + ": " + blanks(33)}));
+}
+
+TEST_F(DataEntryReport, AMissingStorageTableIsToldAndTheFieldEnds)
+{
+    expectMessages(1);
+    ReportField field;
+    field.fieldname = "MEDLIST";
+    field.title = "Medications";
+    field.edittype = 3;
+    shell::ShellState& state = shell::shellState();
+    exchange::report_multiple_records("1-00001", state.DataDb, field, 3, "NOMEDS", state.DictionaryDb, "");
+    ASSERT_EQ(shownTexts().size(), 1U);
+    EXPECT_THAT(shownTexts()[0], ::testing::StartsWith("One or more of the multiple records were not printed. Check the "
+                                                       "data and try again. ("));
+    EXPECT_TRUE(linesFrom(1).empty());
+}
+
 } // namespace
 } // namespace exchangetest

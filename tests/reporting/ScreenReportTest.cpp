@@ -218,6 +218,26 @@ TEST_F(ScreenReport, AllScreensInScreenOrderWithTheirItems)
     }
 }
 
+TEST_F(ScreenReport, ACheckListPrintsItsFirstStoredEntryLastAndAPickOneItsOptions)
+{
+    const RowTable rows = rowsOf({"ident"});
+    std::size_t at = 0;
+    while (at < rows.size() && rows[at][0] != "Race/ethnicity") {
+        ++at;
+    }
+    ASSERT_LT(at + 6, rows.size());
+    EXPECT_EQ(rows[at][1], "");
+    const char* captions[] = {"A. American Indian or Alaska Native", "B. Asian", "C. Black or African American",
+                              "D. Hispanic or Latino", "E. Native Hawaiian or Other Pacific Islander", "F. White"};
+    for (int entry = 0; entry < 6; ++entry) {
+        EXPECT_EQ(rows[at + 1 + entry][0], captions[entry]);
+        EXPECT_EQ(rows[at + 1 + entry][1], "T");
+    }
+    const auto* gender = rowTitled(rows, "1 - Male");
+    ASSERT_NE(gender, nullptr);
+    EXPECT_EQ((*gender)[1], "T");
+}
+
 TEST_F(ScreenReport, ChosenScreensOnlyStillInScreenOrderAndNoneCancels)
 {
     EXPECT_THAT(headings(rowsOf({"medical", "admit"})), ::testing::ElementsAre("Admission", "Medical"));
