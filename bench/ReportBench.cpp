@@ -93,8 +93,11 @@ struct ReportStore {
     ~ReportStore()
     {
         shell::ShellState& state = shell::shellState();
-        state.DataDb.Close();
-        state.DictionaryDb.Close();
+        for (dao::Database* db : {&state.DataDb, &state.DictionaryDb}) {
+            if (db->isOpen()) {
+                db->Close();
+            }
+        }
         std::error_code ignored;
         fs::remove_all(folder, ignored);
     }
@@ -119,7 +122,7 @@ BENCHMARK(BM_DataEntryReport)->Unit(benchmark::kMillisecond);
 // A 200-page report run into the viewer and its first page painted.
 void BM_ViewerFirstPageOf200(benchmark::State& state)
 {
-    fillLines(200 * 44 - 1);
+    fillLines(200 * 45 - 1); // 45 rows a page
     for (auto _ : state) {
         exchange::rptObject report;
         pr::ReportViewer viewer;

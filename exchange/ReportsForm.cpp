@@ -420,7 +420,7 @@ void ReportsForm::Grid_KeyUp()
 
 void ReportsForm::Grid_Click(int row, int column)
 {
-    if (grdPatients->activeRow() < 1 && row != 0) {
+    if (grdPatients->activeRow() < 1) {
         selected_patient.clear();
         return;
     }

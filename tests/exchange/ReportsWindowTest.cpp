@@ -136,14 +136,45 @@ TEST_F(ReportsWindow, StatusSearchListsEveryPatientsAssessmentsByLastName)
 
 TEST_F(ReportsWindow, HeadingClicksSortThePatientGrid)
 {
+    addPatient("3", "CHAN");
+    store().Execute("UPDATE PATIENTS SET kesh4 = 'ZED' WHERE vel_patid = '1'");
+    store().Execute("UPDATE PATIENTS SET kesh4 = 'BOB' WHERE vel_patid = '2'");
+    store().Execute("UPDATE PATIENTS SET kesh4 = 'CAL' WHERE vel_patid = '3'");
     open();
     chooseReport(0);
     auto& grid = child<platform::ui::Grid>("grdPatients");
-    window->Grid_Click(0, 1);
-    EXPECT_EQ(grid.text(1, 1).toStdString(), "BAKER"); // column 1 was the sort column: now descending
-    window->Grid_Click(0, 2);
-    window->Grid_Click(0, 1);
-    EXPECT_EQ(grid.text(1, 1).toStdString(), "BAKER"); // a new column keeps the direction
+    auto column = [&grid](int number) {
+        std::vector<std::string> texts;
+        for (int row = 1; row <= grid.rowCount(); ++row) {
+            texts.push_back(grid.text(row, number).toStdString());
+        }
+        return texts;
+    };
+    auto heading = [&grid](int number) {
+        grid.setActiveCell(1, 1);
+        emit grid.cellClick(0, number);
+    };
+    heading(2);
+    EXPECT_THAT(column(2), ::testing::ElementsAre("BOB", "CAL", "ZED"));
+    heading(2);
+    EXPECT_THAT(column(2), ::testing::ElementsAre("ZED", "CAL", "BOB"));
+    heading(1); // a new column keeps the direction: descending
+    EXPECT_THAT(column(1), ::testing::ElementsAre("CHAN", "BAKER", "AMES"));
+}
+
+TEST_F(ReportsWindow, TheTrackingReportIsRefusedToOtherUsersWhereItRuns)
+{
+    shell::shellState().TrackingDb.Execute("INSERT INTO Patient (vel_patid, event_id, occurrence, username, event_date) "
+                                           "VALUES ('1', 1, 1, 'CLERK', '01/02/2024 09:00:00 AM')");
+    open();
+    chooseReport(1);
+    child<QPushButton>("cmdFindInstances").click();
+    auto& instances = child<QListWidget>("lstEntities");
+    instances.setCurrentRow(0);
+    instances.item(0)->setSelected(true);
+    shell::shellState().MySession->UserTag = "A;";
+    window->cmdTrackOK_Click();
+    EXPECT_EQ(shell::shellState().ReportLines.size(), 1U);
 }
 
 TEST_F(ReportsWindow, TheMessagesOfAnEmptyOrUnselectedList)
