@@ -8,6 +8,10 @@
 #include "dictionary/desgeneral.h"
 #include "exchange/DataEntryReport.h"
 
+#include "platform/automation/CaseFold.h"
+
+#include <filesystem>
+
 namespace exchangetest {
 namespace {
 
@@ -145,6 +149,39 @@ TEST_F(DataEntryReport, AMissingOptionFileIsToldForBothFolders)
     EXPECT_THAT(shownTexts(), ::testing::ElementsAre("Option (External) file " + appFolder() + "NOCODES.MDB does not exist.",
                                                      "Option (External) file " + appFolder() + "NOCODES.MDB does not exist."));
     EXPECT_EQ(linesFrom(1), std::vector<std::string>{label41 + blanks(24)});
+}
+
+TEST_F(DataEntryReport, AnExternalStudysScreenIsReportedAndTheProgramsDatabasesComeBack)
+{
+    namespace fs = std::filesystem;
+    shell::ShellState& state = shell::shellState();
+    state.MySession->datastorepath = storeFolder();
+    // A study EXT with a dictionary and a data file of its own, listed in the registry.
+    fs::copy_file(appFolder() + "KESHDICT.MDB", folder() + "EXTDICT.MDB");
+    {
+        dao::Database study = dao::OpenDatabase(folder() + "EXTDICT.MDB");
+        study.Execute("UPDATE SCREENSETS SET modulename = 'EXT'");
+        study.Execute("UPDATE SCREENS SET FieldTitle = 'Study ' || title, title = 'Study ' || title");
+        study.Close();
+        dao::Database data = dao::CreateDatabase(storeFolder() + "EXT.MDB");
+        data.Execute("CREATE TABLE EXT (QID TEXT, screens TEXT, kesh5a TEXT)");
+        data.Execute("INSERT INTO EXT VALUES ('1-00001', '1', 'STUDYNAME')");
+        data.Close();
+        dao::Database registry = dao::OpenDatabase(appFolder() + "FILES.MDB");
+        registry.Execute("INSERT INTO sampreas (studyname, dictionpath, datastorpath) VALUES ('EXT', ?, ?)",
+                         {dao::Variant(folder() + "EXTDICT.MDB"), dao::Variant(storeFolder())});
+        registry.Close();
+    }
+    state.DictionaryDb.Execute("UPDATE SCREENS SET tag = 'EXTERNAL:EXT' WHERE screenname = 'quality'");
+    ASSERT_TRUE(build({"1-00001;0;"}));
+    const std::vector<std::string> lines = linesFrom(1);
+    EXPECT_THAT(lines, ::testing::Contains(shell::pad_right("Study Identification", 67)));
+    EXPECT_THAT(lines, ::testing::Contains(::testing::HasSubstr("STUDYNAME")));
+    EXPECT_THAT(lines, ::testing::Not(::testing::Contains(shell::pad_right("Quality Indicators", 67))));
+    EXPECT_EQ(lines.back(), std::string(69, '_'));
+    EXPECT_EQ(fs::path(state.DataDb.Name()).filename(), "KESH.MDB");
+    EXPECT_TRUE(platform::automation::equalsIgnoringCase(fs::path(state.DictionaryDb.Name()).filename().string(),
+                                                         "KESHDICT.MDB"));
 }
 
 TEST_F(DataEntryReport, MultipleRecordsListEachRecordWithItsFilledChildren)
