@@ -5,6 +5,7 @@
 #include "lookup/PatientSearchGrid.h"
 #include "management/basTransaction.h"
 #include "resources/StringTable.h"
+#include "shell/EngineHelpers.h"
 #include "shell/ShellState.h"
 #include "shell/basGeneral.h"
 #include "shell/WindowSupport.h"
@@ -323,6 +324,7 @@ void ReportsForm::lstRptSel_Click()
 {
     const int chosen = lstRptSel->currentRow();
     if (chosen == 0) {
+        helpTopic_ = DataEntryReportTopic;
         fraAssessments->show();
         fraTracking->hide();
         cboSearchKey->setCurrentIndex(0);
@@ -340,6 +342,7 @@ void ReportsForm::lstRptSel_Click()
         if (!isSystemsAdministrator()) {
             return;
         }
+        helpTopic_ = TrackingReportTopic;
         fraTracking->show();
         fraAssessments->hide();
     }
@@ -800,6 +803,14 @@ void ReportsForm::speak(QObject* control) const
 bool ReportsForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (shell::speechHelpKey(*event)) {
+        return true;
+    }
+    if (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+        // The help topic of the chosen report.
+        const std::string helpFile = shell::QualifyPath(shell::shellState().AppPath) + "keshhelp32.hlp";
+        if (helpTopic_ != 0 && shell::fileexists(helpFile)) {
+            shell::show_html_help(this, helpFile, helpTopic_);
+        }
         return true;
     }
     if (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return &&

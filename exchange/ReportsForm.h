@@ -60,6 +60,10 @@ private:
     std::string spokenText(QObject* control) const;
     void speak(QObject* control) const;
 
+    static constexpr std::int32_t DataEntryReportTopic = 106;
+    static constexpr std::int32_t TrackingReportTopic = 109;
+    std::int32_t helpTopic_ = 0;
+
     std::string selected_patient;
     platform::dao::Database report_db;
     std::string moduleName;
