@@ -59,6 +59,7 @@ frmarview::frmarview(QWidget* parent)
     lblsapi->setObjectName(QStringLiteral("lblsapi"));
     lblsapi->setReadOnly(true);
     lblsapi->setFrameShape(QFrame::NoFrame);
+    lblsapi->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     platform::ui::nameMember(*cmdsapiOk, QStringLiteral("cmdsapi"), 0);
     platform::ui::nameMember(*cmdsapiCancel, QStringLiteral("cmdsapi"), 1);
     auto* prompt = new QVBoxLayout(frmsapi);

@@ -247,6 +247,7 @@ TEST_F(ReportsWindow, TrackingInstancesAndTheirReport)
     EXPECT_THAT(items(child<QListWidget>("lstEntities")),
                 ::testing::ElementsAre("1;AMES;ANN;", "**Not found in KESH.MDB** 5;"));
     EXPECT_THAT(items(child<QListWidget>("lstEntityLookup")), ::testing::ElementsAre("1;", "5;"));
+    window->grab().save(QStringLiteral("ReportsFormTracking.png"));
     expectMessages(1);
     child<QPushButton>("cmdTrackOK").click();
     auto& instances = child<QListWidget>("lstEntities");

@@ -223,6 +223,7 @@ TEST_F(ReportViewerWindow, SpeechModeOffersThePdfAndOkWritesItForTheOwnerOnly)
     testsupport::whenShown([&](QWidget& window) {
         prompt = child<QPlainTextEdit>(window, "lblsapi").toPlainText().toStdString();
         menuShown = child<QMenu>(window, "mnuFile").menuAction()->isVisible();
+        window.grab().save(QStringLiteral("frmarviewSpeech.png"));
         member(window, "cmdsapi", 0).click();
     });
     exchange::frmarview viewer;
