@@ -30,6 +30,7 @@ namespace reportingtest {
 namespace {
 
 namespace pa = platform::automation;
+namespace dao = platform::dao;
 namespace pr = platform::report;
 using reporting::RowTable;
 
@@ -236,6 +237,32 @@ TEST_F(ScreenReport, ACheckListPrintsItsFirstStoredEntryLastAndAPickOneItsOption
     const auto* gender = rowTitled(rows, "1 - Male");
     ASSERT_NE(gender, nullptr);
     EXPECT_EQ((*gender)[1], "T");
+}
+
+TEST_F(ScreenReport, APriorCurrentPairPrintsTwoBoxesPerOptionAndThePriorsExtraOption)
+{
+    dao::Database db = dao::OpenDatabase(dictionary());
+    db.Execute("CREATE TABLE PAIRITEMS (seq INTEGER, thefieldtitle TEXT, thefieldname TEXT, fielddata TEXT, "
+               "fieldvalue TEXT, theedittype INTEGER)");
+    db.Execute("INSERT INTO PAIRITEMS VALUES (1, 'Other item', 'KESH5A', NULL, NULL, 18), "
+               "(2, '(8) Gender, before and now', 'KESH8', NULL, NULL, 4), "
+               "(3, '(b) Current', 'KESH8', 'Male;Female;', '1;2;', 1), "
+               "(4, 'Prior', 'KESH8', 'Male;Female;Unknown;', '1;2;3;', 1)");
+    dao::Recordset items = db.OpenRecordset("SELECT * FROM PAIRITEMS ORDER BY seq", dao::dbOpenSnapshot);
+    dao::Recordset layout = db.OpenRecordset("KESH_D100", dao::dbOpenTable);
+    layout.setIndex("reportorder");
+    RowTable rows;
+    reporting::build_current_prior(items, rows, record(), layout);
+    ASSERT_EQ(rows.size(), 5U);
+    EXPECT_EQ(rows[0][0], "(8) Gender, before and now");
+    EXPECT_EQ(rows[1][0], "      Prior   Current");
+    EXPECT_EQ((reporting::ReportRow{"Male", "D", "", "", "", "00"}), rows[2]);
+    EXPECT_EQ((reporting::ReportRow{"Female", "D", "", "", "", "11"}), rows[3]); // the record holds "2" for both
+    EXPECT_EQ((reporting::ReportRow{"Unknown", "T", "", "", "", ""}), rows[4]);
+    EXPECT_EQ(items.Fields("seq").Value().toInteger(), 2); // left at the pair's heading
+    items.Close();
+    layout.Close();
+    db.Close();
 }
 
 TEST_F(ScreenReport, ChosenScreensOnlyStillInScreenOrderAndNoneCancels)
