@@ -3,6 +3,7 @@
 #include "exchange/DataEntryReport.h"
 #include "exchange/TextReportLines.h"
 #include "lookup/PatientSearchGrid.h"
+#include "management/PatientGridLayout.h"
 #include "management/basTransaction.h"
 #include "resources/StringTable.h"
 #include "shell/EngineHelpers.h"
@@ -59,9 +60,6 @@ constexpr std::array<Choice, 5> searchKeys{{
 constexpr std::array<Choice, 6> statuses{{
     {"In Use", 0}, {"Admission Complete", 1}, {"Export Ready", 5}, {"Exported", 3}, {"Completed", 6}, {"Hidden", 4},
 }};
-constexpr std::array<const char*, lookup::PatientGridColumns> patientHeaders{
-    "Last Name", "First Name", "MI", "SSN", "Unit", "", "Medicare Number", "Medicaid Number", "Patient ID Number"};
-
 constexpr const char* reportTitle = "QUILLET -  Dovrane Report";
 
 std::string statusWord(const std::string& code)
@@ -170,20 +168,11 @@ ReportsForm::ReportsForm(QWidget* parent)
     for (const Choice& status : statuses) {
         cboStatus->addItem(QString::fromLatin1(status.text), status.data);
     }
-    grdPatients->setColumnCount(lookup::PatientGridColumns);
-    for (int column = 1; column <= lookup::PatientGridColumns; ++column) {
-        grdPatients->setText(0, column, QString::fromLatin1(patientHeaders[static_cast<std::size_t>(column - 1)]));
-    }
-    constexpr std::array<double, lookup::PatientGridColumns> patientWidths{16.5, 12, 3.37, 9.37, 6.75, 0, 12.12, 11.75, 18.87};
-    for (int column = 1; column <= lookup::PatientGridColumns; ++column) {
-        grdPatients->setColumnWidthInCharacters(column, patientWidths[static_cast<std::size_t>(column - 1)]);
-    }
-    grdPatients->setColumnHidden(lookup::PatientIdColumn, true);
+    management::setUpPatientGrid(*grdPatients);
     grdPatients->setMinimumHeight(160);
     txtSearch->setMinimumWidth(160);
     txtUnit->setMinimumWidth(80);
     lstRptSel->setMinimumWidth(lstRptSel->fontMetrics().horizontalAdvance(QStringLiteral("Assessment Data Entry Report")) + 24);
-    grdPatients->setLocked(true);
     grdPatients->setRowSelection(ui::Grid::RowSelection::Single);
     lsassess->setSelectionMode(QAbstractItemView::MultiSelection);
     lstEntities->setSelectionMode(QAbstractItemView::SingleSelection);
