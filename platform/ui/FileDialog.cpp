@@ -44,33 +44,26 @@ protected:
     }
 };
 
-std::optional<std::string> showOpenFileDialog(QWidget* parent, const OpenFileRequest& request)
+// What both dialogs share: Qt's own dialog (the desktop's may not honour the filter of programs),
+// the title, the filters, the start folder and the name offered; shown modally, the chosen path.
+std::optional<std::string> runFileDialog(QFileDialog& dialog, const std::string& title,
+                                         const std::vector<std::string>& nameFilters, const std::string& folder,
+                                         const std::string& fileName)
 {
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
-        return std::nullopt;
-    }
-    QFileDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("openFileDialog"));
-    // Qt's own dialog: the desktop's may not honour the filter of programs.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    if (!request.title.empty()) {
-        dialog.setWindowTitle(QString::fromStdString(request.title));
-    }
-    if (request.programsOnly) {
-        dialog.setProxyModel(new ProgramsOnly(&dialog));
+    if (!title.empty()) {
+        dialog.setWindowTitle(QString::fromStdString(title));
     }
     QStringList filters;
-    for (const std::string& filter : request.nameFilters) {
+    for (const std::string& filter : nameFilters) {
         filters << QString::fromStdString(filter);
     }
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
     }
-    dialog.setDirectory(QString::fromStdString(fileDialogStartFolder(request.folder)));
-    if (!request.fileName.empty()) {
-        dialog.selectFile(QString::fromStdString(request.fileName));
+    dialog.setDirectory(QString::fromStdString(fileDialogStartFolder(folder)));
+    if (!fileName.empty()) {
+        dialog.selectFile(QString::fromStdString(fileName));
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
@@ -78,35 +71,37 @@ std::optional<std::string> showOpenFileDialog(QWidget* parent, const OpenFileReq
     return dialog.selectedFiles().front().toStdString();
 }
 
+bool dialogsCanShow()
+{
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+std::optional<std::string> showOpenFileDialog(QWidget* parent, const OpenFileRequest& request)
+{
+    if (!dialogsCanShow()) {
+        return std::nullopt;
+    }
+    QFileDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("openFileDialog"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (request.programsOnly) {
+        dialog.setProxyModel(new ProgramsOnly(&dialog));
+    }
+    return runFileDialog(dialog, request.title, request.nameFilters, request.folder, request.fileName);
+}
+
 std::optional<std::string> showSaveFileDialog(QWidget* parent, const SaveFileRequest& request)
 {
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+    if (!dialogsCanShow()) {
         return std::nullopt;
     }
     QFileDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("saveFileDialog"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    if (!request.title.empty()) {
-        dialog.setWindowTitle(QString::fromStdString(request.title));
-    }
-    QStringList filters;
-    for (const std::string& filter : request.nameFilters) {
-        filters << QString::fromStdString(filter);
-    }
-    if (!filters.isEmpty()) {
-        dialog.setNameFilters(filters);
-    }
     dialog.setDefaultSuffix(QString::fromStdString(request.defaultSuffix));
-    dialog.setDirectory(QString::fromStdString(fileDialogStartFolder(request.folder)));
-    if (!request.fileName.empty()) {
-        dialog.selectFile(QString::fromStdString(request.fileName));
-    }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        return std::nullopt;
-    }
-    return dialog.selectedFiles().front().toStdString();
+    return runFileDialog(dialog, request.title, request.nameFilters, request.folder, request.fileName);
 }
 
 } // namespace
