@@ -34,8 +34,10 @@ void fillForm(const std::filesystem::path& form, const std::vector<FdfField>& fi
         if (found == byName.end()) {
             throw FdfError("The form " + form.filename().string() + " has no field " + value.name + ".");
         }
-        found->second.setV(value.value, true);
+        // Appearances are made once for the whole form below, not field by field.
+        found->second.setV(value.value, false);
     }
+    acroForm.setNeedAppearances(true);
     acroForm.generateAppearancesIfNeeded();
     std::filesystem::path aside = output;
     aside += ".part";

@@ -77,7 +77,7 @@ std::optional<Command> parse(const std::vector<std::string>& args)
         command.input = args[i + 1];
         return command;
     }
-    if (left == 1 && !args[i].starts_with("/") && !args[i].starts_with("--")) {
+    if (left == 1 && args[i] != "/p" && args[i] != "/t" && !args[i].starts_with("--")) {
         command.input = args[i];
         return command;
     }

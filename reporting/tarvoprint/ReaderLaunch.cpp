@@ -132,7 +132,8 @@ bool startReaderAndWait(const std::string& fdfPath, bool showProgress, const std
         }
         window.repaint();
     }
-    const WaitEnd opened = waitFor(*reader, [&] { return reader->isOpen(); }, true);
+    // A reader that opened its window counts as opened even when the person has closed it again.
+    const WaitEnd opened = waitFor(*reader, [&] { return reader->saidReady(); }, true);
     if (opened == WaitEnd::Cancelled) {
         markWaitDone(showProgress);
         state.reader.reset();

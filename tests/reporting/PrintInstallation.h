@@ -7,6 +7,7 @@
 #include "PrintingFixture.h"
 
 #include "data/tool/DataBuild.h"
+#include "platform/ui/Responder.h"
 #include "reporting/tarvoprint/PrintState.h"
 #include "shell/Neighbours.h"
 #include "shell/ShellState.h"
@@ -103,6 +104,8 @@ protected:
     }
 
     testsupport::TempFolder folder;
+    // A box no test expects ends the test program instead of waiting for a person.
+    platform::ui::Responder unexpectedBoxes;
 
 private:
     static const fs::path& templateFolder()

@@ -195,7 +195,15 @@ TEST_F(PrintingClassTest, PrintNextMovesOnAndCancelEndsTheRun)
 TEST_F(PrintingClassTest, AReaderThatNeverOpensItsWindowMeetsTheTimeLimit)
 {
     platform::clock::FixedClock clock;
-    QTimer::singleShot(50, [&] { clock.advance(std::chrono::seconds(31)); });
+    // Time passes once the reader has been started and the wait for its window runs.
+    auto* timer = new QTimer(&watcher);
+    QObject::connect(timer, &QTimer::timeout, [&clock, timer] {
+        if (printing::printState().reader) {
+            clock.advance(std::chrono::seconds(31));
+            timer->stop();
+        }
+    });
+    timer->start(5);
     ui::Responder boxes;
     boxes.answer(ui::Answer::Ok);
     EXPECT_FALSE(printOne(neverReadyReader(), false, recordLine("B2", "SMITH")).toBool());

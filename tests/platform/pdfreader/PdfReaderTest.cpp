@@ -156,6 +156,24 @@ TEST_F(PdfReaderTest, ShowsWithThePrintDialogAndClosesOnRequest)
     EXPECT_EQ(privateFolders(folder / "tmp"), 0);
 }
 
+TEST_F(PdfReaderTest, ShowsAPdfOrTheFilledFormOfAnFdfFileGivenAlone)
+{
+    const fs::path fdf = writeFdf(fdfText(Fields));
+    for (const fs::path& file : {folder / "TARVOFORM.PDF", fdf}) {
+        QProcess process;
+        start(process, {q(file)});
+        std::string out;
+        while (out.find('\n') == std::string::npos && process.waitForReadyRead(30000)) {
+            out += process.readAllStandardOutput().toStdString();
+        }
+        EXPECT_EQ(out, "ready\n") << file;
+        process.terminate();
+        ASSERT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(process.exitCode(), 0);
+    }
+    EXPECT_EQ(privateFolders(folder / "tmp"), 0);
+}
+
 TEST_F(PdfReaderTest, BadInputFailsWithAMessage)
 {
     struct Case {
