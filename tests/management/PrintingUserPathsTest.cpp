@@ -1,7 +1,10 @@
-// Print Forms as a new user meets it: from the main window's own button, through the real printing
-// class and the real PDF reader, the filled form shows the patient's values in their boxes.
+// Printing as a new user meets it, from the main window's own button and tool, through the real
+// printing class: Print Forms shows the filled form in the real PDF reader with the patient's values
+// in their boxes; Print From File prints each record of a submission file through the reader.
 
 #include "MainWindowFixture.h"
+
+#include "exchange/frmprocess.h"
 
 #include "reporting/tarvoprint/PrintState.h"
 #include "shell/Neighbours.h"
@@ -19,9 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class PrintFormsUserPathTest : public MainWindowFixture {
+class PrintingUserPathsTest : public MainWindowFixture {
 protected:
-    PrintFormsUserPathTest()
+    PrintingUserPathsTest()
     {
         pa::ClassRegistry& classes = *shell::shellState().Classes;
         if (!classes.isRegistered(shell::TARVOValidateClassId)) {
@@ -36,7 +39,7 @@ protected:
         savedTmp = qgetenv("TMPDIR");
         qputenv("TMPDIR", QByteArray::fromStdString(readerFolder));
     }
-    ~PrintFormsUserPathTest() override
+    ~PrintingUserPathsTest() override
     {
         printing::resetPrintState();
         qputenv("TMPDIR", savedTmp);
@@ -79,7 +82,7 @@ protected:
     QByteArray savedTmp;
 };
 
-TEST_F(PrintFormsUserPathTest, PrintFormsOpensTheFilledFormInTheReader)
+TEST_F(PrintingUserPathsTest, PrintFormsOpensTheFilledFormInTheReader)
 {
     writeIni(std::string("[KESH]\nTHISLOC=Front desk\nACROPATH=") + READER_PROGRAM + "\n");
     completeFacility();
@@ -108,6 +111,44 @@ TEST_F(PrintFormsUserPathTest, PrintFormsOpensTheFilledFormInTheReader)
     for (const auto& entry : fs::directory_iterator(readerFolder)) {
         EXPECT_FALSE(entry.path().filename().string().starts_with("pdfreader-")) << "the reader's filled copy is gone";
     }
+}
+
+TEST_F(PrintingUserPathsTest, PrintFromFilePrintsEachRecordThroughTheReader)
+{
+    // A reader that records each form it is given and closes at once.
+    const fs::path reader = fs::path(folder()) / "reader";
+    const fs::path given = fs::path(folder()) / "given.txt";
+    shell::test::writeFile(reader.string(), "#!/bin/sh\necho \"$1\" >> '" + given.string() + "'\ngrep -o '/T (5A)/V ([A-Z]*' \"$2\" >> '" +
+                                   given.string() + "'\necho ready\n");
+    fs::permissions(reader, fs::perms::owner_all);
+    writeIni("[KESH]\nTHISLOC=Front desk\nACROPATH=" + reader.string() + "\n");
+    const fs::path file = fs::path(folder()) / "SUBMIT.TXT";
+    std::string header(1258, ' ');
+    header.replace(0, 2, "A2");
+    std::string trailer(1258, ' ');
+    trailer.replace(0, 8, "Z2000004");
+    std::string inactivation = recordOf({{"5A", "BAKER"}});
+    inactivation.replace(0, 2, "X2");
+    shell::test::writeFile(file.string(), header + "\r\n" + recordOf({{"5A", "AMES"}}) + inactivation + trailer + "\r\n");
+
+    exchangeWindows.printFromFile = [this] { exchange::PrintFromFile(&window()); };
+    openWindow();
+    boxes.answer(Answer::Ok);
+    whenShown([&file](QDialog& process) {
+        EXPECT_EQ(process.objectName(), QStringLiteral("frmprocess"));
+        control<QLineEdit>(process, "txtFile")->setText(QString::fromStdString(file.string()));
+        control<QPushButton>(process, "cmdProcess")->click();
+        control<QPushButton>(process, "cmdClose")->click();
+    });
+    tool(cases::PrintFromFile)->click();
+
+    EXPECT_EQ(shownTexts(), std::vector<std::string>{"Print Complete."});
+    std::ifstream in(given);
+    std::stringstream forms;
+    forms << in.rdbuf();
+    EXPECT_EQ(forms.str(), "/p\n/T (5A)/V (AMES\n/p\n/T (5A)/V (BAKER\n");
+    EXPECT_FALSE(fs::exists(iniFolder() + "ACROKESH.FDF"));
+    EXPECT_TRUE(window().isVisible());
 }
 
 } // namespace
