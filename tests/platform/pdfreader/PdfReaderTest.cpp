@@ -3,6 +3,7 @@
 // leaving its private copy, and bad input fails with a message.
 
 #include "platform/pdfreader/FdfDocument.h"
+#include "platform/pdfreader/ReaderWindow.h"
 #include "tests/support/TempFolder.h"
 
 #include <qpdf/QPDF.hh>
@@ -11,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -200,6 +204,28 @@ TEST_F(PdfReaderTest, BadInputFailsWithAMessage)
     }
     EXPECT_EQ(run({"/x", "file"}).exitCode, 2);
     EXPECT_EQ(privateFolders(folder / "tmp"), 0);
+}
+
+TEST(ReaderWindow, TurnsPagesAndZooms)
+{
+    int argc = 1;
+    char name[] = "reader-window";
+    char* argv[] = {name, nullptr};
+    QApplication application(argc, argv);
+    platform::pdfreader::ReaderWindow window(QString::fromStdString(Form.string()), "TARVOFORM.PDF");
+    window.show();
+    auto* pageNumber = window.findChild<QLabel*>("pageNumber");
+    EXPECT_EQ(pageNumber->text(), "Page 1 of 3");
+    window.findChild<QAction*>("nextPage")->trigger();
+    window.findChild<QAction*>("nextPage")->trigger();
+    window.findChild<QAction*>("nextPage")->trigger();
+    EXPECT_EQ(pageNumber->text(), "Page 3 of 3");
+    window.findChild<QAction*>("previousPage")->trigger();
+    EXPECT_EQ(window.currentPage(), 1);
+    const int width = window.findChild<QLabel*>("pageView")->width();
+    window.findChild<QAction*>("zoomIn")->trigger();
+    EXPECT_GT(window.findChild<QLabel*>("pageView")->width(), width);
+    window.grab().save(QString::fromStdString((fs::path(TEST_OUTPUT) / "ReaderWindow.png").string()));
 }
 
 TEST(FdfDocument, ReadsEscapesLatin1AndTheFormBesideTheFile)
