@@ -190,6 +190,23 @@ TEST_F(PrintingClassTest, PrintNextMovesOnAndCancelEndsTheRun)
     EXPECT_FALSE(printFile(keptOpenReader(), lines, 2));
     EXPECT_TRUE(cancelled());
     EXPECT_EQ(readerCalls().size(), 1U);
+
+    // The close box only closes the window: the run goes on and loads it again.
+    qDeleteAll(watcher.findChildren<QTimer*>());
+    fs::remove(argumentLog());
+    bool closed = false;
+    auto* timer = new QTimer(&watcher);
+    QObject::connect(timer, &QTimer::timeout, [&closed] {
+        printing::PrintState& state = printing::printState();
+        if (!closed && state.reader && state.progress) {
+            closed = state.progress->close();
+        }
+    });
+    timer->start(1);
+    EXPECT_TRUE(printFile(closingReader(), lines, 2));
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(cancelled());
+    EXPECT_EQ(readerCalls().size(), 2U);
 }
 
 TEST_F(PrintingClassTest, AReaderThatNeverOpensItsWindowMeetsTheTimeLimit)

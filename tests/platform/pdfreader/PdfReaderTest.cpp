@@ -202,6 +202,9 @@ TEST_F(PdfReaderTest, BadInputFailsWithAMessage)
         }
         EXPECT_FALSE(fs::exists(filled)) << c.what;
     }
+    const ReaderRun noQueue = run({"/t", q(writeFdf(fdfText(Fields))), "No Such Queue", "driver", "port"});
+    EXPECT_EQ(noQueue.exitCode, 1);
+    EXPECT_NE(noQueue.err.find("There is no printer No Such Queue."), std::string::npos) << noQueue.err;
     EXPECT_EQ(run({"/x", "file"}).exitCode, 2);
     EXPECT_EQ(privateFolders(folder / "tmp"), 0);
 }
