@@ -179,6 +179,7 @@ ModuleText ModuleText::read(const std::filesystem::path& dataFolder)
     module.printer = DatabaseText::read(dataFolder / "printer");
     module.moduleDefinition = readWhole(dataFolder / "module" / "dictionary.xml");
     module.whatsNew = readWhole(dataFolder / "module" / "WHATSNEW.TXT");
+    module.generalHelp = readWhole(dataFolder / "module" / "keshhelp32.hlp");
     return module;
 }
 

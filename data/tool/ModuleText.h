@@ -42,6 +42,7 @@ struct ModuleText {
     DatabaseText printer;    // printer.mdb, the form field map
     std::string moduleDefinition; // dictionary.xml
     std::string whatsNew;         // WHATSNEW.TXT
+    std::string generalHelp;      // keshhelp32.hlp
 
     static ModuleText read(const std::filesystem::path& dataFolder);
 };

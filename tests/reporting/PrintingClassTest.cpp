@@ -230,6 +230,32 @@ TEST_F(PrintingClassTest, AReaderThatNeverOpensItsWindowMeetsTheTimeLimit)
     EXPECT_EQ(printing::printState().reader, nullptr);
 }
 
+TEST_F(PrintingClassTest, ACrashingReaderAndAnUnreadableFileAreFailures)
+{
+    {
+        ui::Responder boxes;
+        boxes.answer(ui::Answer::Ok);
+        EXPECT_FALSE(printOne(fakeReader("crashing", "exit 3"), false, recordLine("B2", "SMITH")).toBool());
+        ASSERT_EQ(boxes.shown().size(), 1U);
+        EXPECT_EQ(boxes.shown()[0].text, "The PDF reader did not open its window.");
+        EXPECT_FALSE(fs::exists(fdfPath()));
+    }
+    {
+        ui::Responder boxes;
+        boxes.answer(ui::Answer::Ok);
+        std::vector<automation::Variant> args{
+            automation::Variant(dictionaryLayout(app())), automation::Variant(app().string()),
+            automation::Variant(app().string()),          automation::Variant((folder / "gone.txt").string()),
+            automation::Variant(std::int32_t{1}),         automation::Variant(std::int32_t{1}),
+            automation::Variant(closingReader().string()), automation::Variant(false),
+            automation::Variant(print().string()),        automation::Variant("")};
+        EXPECT_FALSE(automation::Invoke(printer, "QUILLETONLYPrint_TARVO_from_File", args).toBool());
+        EXPECT_FALSE(cancelled());
+        ASSERT_EQ(boxes.shown().size(), 1U);
+        EXPECT_EQ(boxes.shown()[0].text, "The print file " + (folder / "gone.txt").string() + " cannot be read.");
+    }
+}
+
 TEST_F(PrintingClassTest, EmptyAndMissingReaderPathsStopWithTheirMessage)
 {
     struct Case {
