@@ -116,15 +116,18 @@ void init_form_page_names()
 void load_printer_form_map(PageTable& page, dao::Database& fieldMap)
 {
     try {
-        dao::Recordset first = fieldMap.OpenRecordset("SELECT * FROM printer WHERE formname = ? ORDER BY objectid",
-                                                      dao::dbOpenSnapshot, {dao::Variant(page.pageName)});
+        // Only the columns read, and of the page's name row only the first.
+        dao::Recordset first =
+            fieldMap.OpenRecordset("SELECT formid FROM printer WHERE formname = ? ORDER BY objectid LIMIT 1",
+                                   dao::dbOpenSnapshot, {dao::Variant(page.pageName)});
         if (first.EOF_()) {
             throw std::runtime_error("The form field map has no rows for the page " + page.pageName + ".");
         }
         const dao::Variant formid = first.Fields("formid").Value();
         first.Close();
-        dao::Recordset rows = fieldMap.OpenRecordset("SELECT * FROM printer WHERE formid = ? ORDER BY objectid",
-                                                     dao::dbOpenSnapshot, {dao::Variant(formid.toInteger())});
+        dao::Recordset rows =
+            fieldMap.OpenRecordset("SELECT fieldname, byte FROM printer WHERE formid = ? ORDER BY objectid",
+                                   dao::dbOpenSnapshot, {dao::Variant(formid.toInteger())});
         if (rows.EOF_()) {
             throw std::runtime_error("The form field map has no rows for the page " + page.pageName + ".");
         }
@@ -198,6 +201,9 @@ bool write_fdf_file(const std::string& pageNames, const std::string& caseid, boo
 
 void refreshFormCopy(const std::string& source, const std::string& target)
 {
+    if (!fs::is_regular_file(source)) {
+        throw std::runtime_error("The form " + source + " does not exist.");
+    }
     const fs::file_time_type sourceTime = fs::last_write_time(source);
     if (shell::fileexists(target) && fs::last_write_time(target) == sourceTime) {
         return;
@@ -205,11 +211,17 @@ void refreshFormCopy(const std::string& source, const std::string& target)
     // Copied aside and renamed, so that the reader never meets half a form.
     fs::path aside = target;
     aside += ".part";
-    fs::remove(aside);
-    fs::copy_file(source, aside);
-    fs::last_write_time(aside, sourceTime);
-    fs::permissions(aside, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
-    fs::rename(aside, target);
+    try {
+        fs::remove(aside);
+        fs::copy_file(source, aside);
+        fs::last_write_time(aside, sourceTime);
+        fs::permissions(aside, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+        fs::rename(aside, target);
+    } catch (const fs::filesystem_error& failure) {
+        std::error_code ignored;
+        fs::remove(aside, ignored);
+        throw std::runtime_error("The form cannot be copied to " + target + ": " + failure.code().message() + ".");
+    }
 }
 
 bool print_TARVO_form(std::string& caseid, bool& gomdb, bool& ShowProgress, std::string& readerPath)

@@ -48,7 +48,7 @@ protected:
             automation::Variant(true),                    automation::Variant(false),
             automation::Variant("SMITH, JOHN"),           automation::Variant("Original"),
             automation::Variant(reader.string()),         automation::Variant(silent),
-            automation::Variant(print().string()),        automation::Variant(database),
+            automation::Variant(printTo.string()),        automation::Variant(database),
             automation::Variant(caseid)};
         return automation::Invoke(printer, "quilletONLY_Print_TARVO_from_1260Data", args);
     }
@@ -88,6 +88,7 @@ protected:
     std::string fdfPath() const { return (print() / "ACROKESH.FDF").string(); }
 
     printing::TARVOPrint printer;
+    fs::path printTo = print();
     QObject watcher;
 };
 
@@ -253,6 +254,38 @@ TEST_F(PrintingClassTest, ACrashingReaderAndAnUnreadableFileAreFailures)
         EXPECT_FALSE(cancelled());
         ASSERT_EQ(boxes.shown().size(), 1U);
         EXPECT_EQ(boxes.shown()[0].text, "The print file " + (folder / "gone.txt").string() + " cannot be read.");
+    }
+}
+
+TEST_F(PrintingClassTest, TheFdfFileIsTheOwnersOnlyAndFilePrintingWaitsForEachReaderToEnd)
+{
+    const fs::path modes = folder / "modes.txt";
+    const fs::path reader = fakeReader("slow", "stat -c %a \"$2\" >> '" + modes.string() +
+                                                   "'\necho ready\nsleep 0.2\necho ended >> '" + argumentLog().string() + "'");
+    EXPECT_TRUE(printFile(reader, {recordLine("A2", ""), recordLine("B2", "SMITH"), recordLine("B2", "JONES"),
+                                   recordLine("Z2", "")},
+                          2));
+    const std::string call = "/p|" + fdfPath() + "|";
+    EXPECT_EQ(readerCalls(), (std::vector<std::string>{call, "ended", call, "ended"}))
+        << "each form waits for the reader before it";
+    EXPECT_EQ(readFile(modes), "600\n600\n");
+    EXPECT_FALSE(fs::exists(fdfPath()));
+}
+
+TEST_F(PrintingClassTest, APrintFolderThatCannotTakeTheFilesIsAFailure)
+{
+    writeFile(folder / "a-file", "");
+    for (const fs::path& unusable : {folder / "a-file", folder / "no-folder"}) {
+        printTo = unusable;
+        fs::remove(argumentLog());
+        ui::Responder boxes;
+        boxes.answer(ui::Answer::Ok);
+        EXPECT_FALSE(printOne(closingReader(), false, recordLine("B2", "SMITH")).toBool()) << unusable;
+        ASSERT_EQ(boxes.shown().size(), 1U);
+        const std::string expected = "The form cannot be copied to " + (unusable / "TARVOFORM.PDF").string() + ": ";
+        EXPECT_EQ(boxes.shown()[0].text.rfind(expected, 0), 0U) << boxes.shown()[0].text;
+        EXPECT_TRUE(readerCalls().empty());
+        EXPECT_FALSE(fs::exists(unusable / "ACROKESH.FDF"));
     }
 }
 
