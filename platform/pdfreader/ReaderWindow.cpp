@@ -51,6 +51,8 @@ ReaderWindow::ReaderWindow(const QString& file, const QString& title)
     tools->addSeparator();
     add("print", QStringLiteral("Print..."), QKeySequence::Print, [this] { printWithDialog(); });
     add("saveAs", QStringLiteral("Save As..."), QKeySequence::SaveAs, [this] { saveAs(); });
+    tools->addSeparator();
+    add("closeReader", QStringLiteral("Close"), QKeySequence(Qt::CTRL | Qt::Key_W), [this] { close(); });
     pageLabel_ = new QLabel(this);
     pageLabel_->setObjectName(QStringLiteral("pageNumber"));
     statusBar()->addPermanentWidget(pageLabel_);

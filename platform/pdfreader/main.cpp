@@ -131,6 +131,9 @@ int printSilently(const Command& command, const fs::path& document)
         printer.setOutputFileName(QString::fromStdString(command.output->string()));
     } else {
         const QPrinterInfo queue = QPrinterInfo::printerInfo(QString::fromStdString(command.device));
+        if (command.device.empty()) {
+            return fail("No printer is set up.");
+        }
         if (queue.isNull()) {
             return fail("There is no printer " + command.device + ".");
         }

@@ -141,9 +141,12 @@ bool startReaderAndWait(const std::string& fdfPath, bool showProgress, const std
     }
     if (opened != WaitEnd::Reached) {
         reader->end();
+        // The reader's own words say why, such as a printer that is not there.
+        const std::string why = reader->errorText();
         state.reader.reset();
         removeFdfFile(fdfPath);
-        showPlainMessage("The PDF reader did not open its window.");
+        showPlainMessage(why.empty() ? "The PDF reader did not open its window."
+                                     : "The PDF reader did not open its window.\n\n" + why);
         return false;
     }
     if (state.waitForReaderToFinish) {

@@ -22,9 +22,10 @@ ReaderProcess::ReaderProcess(const std::string& program, const std::vector<std::
     for (const std::string& argument : arguments) {
         args << QString::fromStdString(argument);
     }
-    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.setProcessChannelMode(QProcess::SeparateChannels);
     process_.setInputChannelMode(QProcess::ManagedInputChannel);
     connect(&process_, &QProcess::readyReadStandardOutput, this, &ReaderProcess::readOutput);
+    connect(&process_, &QProcess::readyReadStandardError, this, &ReaderProcess::readErrors);
     connect(&process_, &QProcess::finished, this, &ReaderProcess::finish);
     connect(&process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart) {
@@ -75,12 +76,28 @@ void ReaderProcess::readOutput()
     }
 }
 
+void ReaderProcess::readErrors()
+{
+    // Kept to tell the person why a reader failed; a talkative reader keeps only its last words.
+    constexpr qsizetype Kept = 2000;
+    errors_ += process_.readAllStandardError();
+    if (errors_.size() > Kept) {
+        errors_ = errors_.right(Kept);
+    }
+}
+
+std::string ReaderProcess::errorText() const
+{
+    return QString::fromLocal8Bit(errors_).trimmed().toStdString();
+}
+
 void ReaderProcess::finish()
 {
     if (ended_) {
         return;
     }
     readOutput();
+    readErrors();
     ended_ = true;
     removeFdf();
     emit changed();

@@ -24,6 +24,8 @@ public:
     bool isOpen() const { return ready_ && !ended_; }
     bool hasEnded() const { return ended_; }
     bool saidReady() const { return ready_; }
+    // What the reader wrote on its standard error (its last lines when it wrote much), trimmed.
+    std::string errorText() const;
     // Asks a running reader to close.
     void end();
 
@@ -33,6 +35,7 @@ signals:
 
 private:
     void readOutput();
+    void readErrors();
     void finish();
     void removeFdf();
 
@@ -42,6 +45,7 @@ private:
     std::uint64_t fdfDevice_ = 0;
     std::uint64_t fdfInode_ = 0;
     QByteArray pending_;
+    QByteArray errors_;
     bool ready_ = false;
     bool ended_ = false;
 };

@@ -233,12 +233,22 @@ TEST_F(PrintingClassTest, AReaderThatNeverOpensItsWindowMeetsTheTimeLimit)
 
 TEST_F(PrintingClassTest, ACrashingReaderAndAnUnreadableFileAreFailures)
 {
-    {
+    struct Case {
+        const char* name;
+        const char* body;
+        std::string message;
+    } cases[] = {
+        {"crashing", "kill -SEGV $$", "The PDF reader did not open its window."},
+        {"failing", "exit 3", "The PDF reader did not open its window."},
+        {"telling", "echo 'reader: There is no printer Front Desk.' >&2\nexit 1",
+         "The PDF reader did not open its window.\n\nreader: There is no printer Front Desk."},
+    };
+    for (const Case& c : cases) {
         ui::Responder boxes;
         boxes.answer(ui::Answer::Ok);
-        EXPECT_FALSE(printOne(fakeReader("crashing", "exit 3"), false, recordLine("B2", "SMITH")).toBool());
+        EXPECT_FALSE(printOne(fakeReader(c.name, c.body), false, recordLine("B2", "SMITH")).toBool()) << c.name;
         ASSERT_EQ(boxes.shown().size(), 1U);
-        EXPECT_EQ(boxes.shown()[0].text, "The PDF reader did not open its window.");
+        EXPECT_EQ(boxes.shown()[0].text, c.message);
         EXPECT_FALSE(fs::exists(fdfPath()));
     }
     {

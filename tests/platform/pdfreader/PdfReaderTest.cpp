@@ -205,6 +205,9 @@ TEST_F(PdfReaderTest, BadInputFailsWithAMessage)
     const ReaderRun noQueue = run({"/t", q(writeFdf(fdfText(Fields))), "No Such Queue", "driver", "port"});
     EXPECT_EQ(noQueue.exitCode, 1);
     EXPECT_NE(noQueue.err.find("There is no printer No Such Queue."), std::string::npos) << noQueue.err;
+    const ReaderRun noPrinter = run({"/t", q(writeFdf(fdfText(Fields))), "", "", ""});
+    EXPECT_EQ(noPrinter.exitCode, 1);
+    EXPECT_NE(noPrinter.err.find("No printer is set up."), std::string::npos) << noPrinter.err;
     EXPECT_EQ(run({"/x", "file"}).exitCode, 2);
     EXPECT_EQ(privateFolders(folder / "tmp"), 0);
 }
@@ -229,6 +232,8 @@ TEST(ReaderWindow, TurnsPagesAndZooms)
     window.findChild<QAction*>("zoomIn")->trigger();
     EXPECT_GT(window.findChild<QLabel*>("pageView")->width(), width);
     window.grab().save(QString::fromStdString((fs::path(TEST_OUTPUT) / "ReaderWindow.png").string()));
+    window.findChild<QAction*>("closeReader")->trigger();
+    EXPECT_FALSE(window.isVisible());
 }
 
 TEST(FdfDocument, ReadsEscapesLatin1AndTheFormBesideTheFile)
