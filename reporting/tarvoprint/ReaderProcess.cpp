@@ -88,7 +88,15 @@ void ReaderProcess::readErrors()
 
 std::string ReaderProcess::errorText() const
 {
-    return QString::fromLocal8Bit(errors_).trimmed().toStdString();
+    // A failing reader says why last; what came before is the toolkit's own chatter.
+    const QStringList lines = QString::fromLocal8Bit(errors_).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
+        const QString text = line->trimmed();
+        if (!text.isEmpty()) {
+            return text.toStdString();
+        }
+    }
+    return {};
 }
 
 void ReaderProcess::finish()

@@ -24,7 +24,7 @@ public:
     bool isOpen() const { return ready_ && !ended_; }
     bool hasEnded() const { return ended_; }
     bool saidReady() const { return ready_; }
-    // What the reader wrote on its standard error (its last lines when it wrote much), trimmed.
+    // The last line the reader wrote on its standard error, trimmed.
     std::string errorText() const;
     // Asks a running reader to close.
     void end();

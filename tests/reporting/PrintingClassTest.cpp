@@ -240,7 +240,7 @@ TEST_F(PrintingClassTest, ACrashingReaderAndAnUnreadableFileAreFailures)
     } cases[] = {
         {"crashing", "kill -SEGV $$", "The PDF reader did not open its window."},
         {"failing", "exit 3", "The PDF reader did not open its window."},
-        {"telling", "echo 'reader: There is no printer Front Desk.' >&2\nexit 1",
+        {"telling", "echo 'toolkit: a warning' >&2\necho 'reader: There is no printer Front Desk.' >&2\nexit 1",
          "The PDF reader did not open its window.\n\nreader: There is no printer Front Desk."},
     };
     for (const Case& c : cases) {
