@@ -31,6 +31,8 @@ struct PageField {
 struct PageTable {
     std::string pageName;
     std::vector<PageField> fields;
+    // Every row of the page was read; a form is not printed with a page missing.
+    bool loaded = false;
 };
 
 // The current printer as the silent command line names it.

@@ -109,7 +109,7 @@ void init_form_page_names()
 {
     PrintState& state = printState();
     for (std::size_t i = 0; i < state.pages.size(); ++i) {
-        state.pages[i] = PageTable{"fullpage" + std::to_string(i + 1), {}};
+        state.pages[i] = PageTable{"fullpage" + std::to_string(i + 1), {}, false};
     }
 }
 
@@ -139,6 +139,7 @@ void load_printer_form_map(PageTable& page, dao::Database& fieldMap)
             rows.MoveNext();
         }
         rows.Close();
+        page.loaded = true;
     } catch (const std::exception& failure) {
         showPlainMessage(failure.what());
     }
@@ -246,6 +247,12 @@ bool print_TARVO_form(std::string& caseid, bool& gomdb, bool& ShowProgress, std:
             dao::Database fieldMap = dao::OpenDatabase(mapPath, false, true);
             pageNames = load_form_page_maps(fieldMap);
             fieldMap.Close();
+        }
+        // A page the map could not give has had its message; half a form is no print.
+        for (const PageTable& page : state.pages) {
+            if (!page.loaded) {
+                return false;
+            }
         }
         refreshFormCopy((fs::path(state.applicationFolder) / FormFile).string(),
                         (fs::path(state.printFolder) / FormFile).string());

@@ -15,6 +15,8 @@
 #include "platform/ui/Responder.h"
 #include "tests/support/ApplicationEnvironment.h"
 
+#include <functional>
+
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -296,6 +298,36 @@ TEST_F(PrintingClassTest, APrintFolderThatCannotTakeTheFilesIsAFailure)
         EXPECT_EQ(boxes.shown()[0].text.rfind(expected, 0), 0U) << boxes.shown()[0].text;
         EXPECT_TRUE(readerCalls().empty());
         EXPECT_FALSE(fs::exists(unusable / "ACROKESH.FDF"));
+    }
+}
+
+TEST_F(PrintingClassTest, AMissingFormOrFieldMapPageIsAFailure)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+        std::string message;
+    } cases[] = {
+        {"no form", [this] { fs::remove(app() / "TARVOFORM.PDF"); },
+         "The form " + (app() / "TARVOFORM.PDF").string() + " does not exist."},
+        {"no page 2",
+         [this] {
+             dao::Database map = dao::OpenDatabase(app() / "printer.mdb");
+             map.Execute("DELETE FROM printer WHERE formname = 'fullpage2'");
+             map.Close();
+         },
+         "The form field map has no rows for the page fullpage2."},
+    };
+    for (const Case& c : cases) {
+        c.spoil();
+        fs::remove(argumentLog());
+        ui::Responder boxes;
+        boxes.answer(ui::Answer::Ok);
+        EXPECT_FALSE(printOne(closingReader(), false, recordLine("B2", "SMITH")).toBool()) << c.what;
+        ASSERT_EQ(boxes.shown().size(), 1U) << c.what;
+        EXPECT_EQ(boxes.shown()[0].text, c.message);
+        EXPECT_TRUE(readerCalls().empty()) << c.what;
+        EXPECT_FALSE(fs::exists(fdfPath())) << c.what;
     }
 }
 
