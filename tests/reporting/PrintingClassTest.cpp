@@ -131,8 +131,13 @@ TEST_F(PrintingClassTest, TheDataDatabaseGivesThePatientIdentifierAndThePrintFol
         db.Execute("INSERT INTO KESH VALUES ('7-00001', 'MRN 4411')");
         db.Close();
     }
-    EXPECT_TRUE(printOne(closingReader(), false, recordLine("B2", "SMITH"), store.string(), "7-00001").toBool());
+    // The reader inherits no open file of the program, such as the data database.
+    const fs::path inherited = folder / "inherited.txt";
+    const fs::path reader =
+        fakeReader("fd-listing", "ls -l /proc/$$/fd | grep -ci 'mdb' > '" + inherited.string() + "'\necho ready");
+    EXPECT_TRUE(printOne(reader, false, recordLine("B2", "SMITH"), store.string(), "7-00001").toBool());
     EXPECT_NE(givenFdf().find("<< /T (5B)/V (MRN 4411) >> "), std::string::npos);
+    EXPECT_EQ(readFile(inherited), "0\n");
     EXPECT_FALSE(fs::exists(fdfPath()));
 }
 
