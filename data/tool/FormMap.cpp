@@ -268,7 +268,9 @@ void writeForm(const Module& module, const std::filesystem::path& file)
     info.replaceKey("/Title", QPDFObjectHandle::newUnicodeString("Tarvo Patient Assessment"));
     pdf.getTrailer().replaceKey("/Info", info);
 
-    QPDFWriter writer(pdf, file.string().c_str());
+    // The writer keeps the name and opens the file only when it writes.
+    const std::string fileName = file.string();
+    QPDFWriter writer(pdf, fileName.c_str());
     writer.setDeterministicID(true);
     writer.write();
 }

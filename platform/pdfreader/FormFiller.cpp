@@ -20,7 +20,8 @@ void fillForm(const std::filesystem::path& form, const std::vector<FdfField>& fi
     }
     QPDF pdf;
     try {
-        pdf.processFile(form.string().c_str());
+        const std::string formName = form.string();
+        pdf.processFile(formName.c_str());
     } catch (const std::exception& failure) {
         throw FdfError("The form " + form.string() + " cannot be read: " + failure.what());
     }
@@ -42,7 +43,9 @@ void fillForm(const std::filesystem::path& form, const std::vector<FdfField>& fi
     std::filesystem::path aside = output;
     aside += ".part";
     try {
-        QPDFWriter writer(pdf, aside.string().c_str());
+        // The writer keeps the name and opens the file only when it writes.
+        const std::string asideName = aside.string();
+        QPDFWriter writer(pdf, asideName.c_str());
         writer.write();
         ::chmod(aside.c_str(), S_IRUSR | S_IWUSR);
         std::filesystem::rename(aside, output);
