@@ -12,6 +12,7 @@
 #include "platform/automation/AutomationError.h"
 #include "platform/clock/Clock.h"
 #include "shell/ShellState.h"
+#include "shell/WindowSupport.h"
 #include "shell/basspeak.h"
 #include "shell/shareable.h"
 
@@ -416,6 +417,17 @@ const automation::MemberTable& korla_dataentry::members() const
                     [](T& engine, Arguments a) {
                         return engine.CaseCreate(a[0].toBool(), a[1].toBool(), a[2].toString(), a[3].toString(),
                                                  a[4].toStringOrEmpty(), a[5].toStringOrEmpty(), a[6].toString());
+                    })
+            .method("DataEntryStart", 16,
+                    [](T& engine, Arguments a) {
+                        const auto caller = std::dynamic_pointer_cast<shell::WindowObject>(a[10].toObject());
+                        engine.DataEntryStart(a[0].toBool(), a[1].toString(), a[2].toString(), a[3].toString(),
+                                              a[4].toString(), a[5].toBool(), a[6].toBool(), a[7].toString(),
+                                              a[8].toString(), a[9].toStringOrEmpty(),
+                                              caller ? caller->window() : nullptr, a[11].toStringOrEmpty(),
+                                              a[12].toStringOrEmpty(), a[13].toStringOrEmpty(), a[14].toInt32(),
+                                              a[15].toBool());
+                        return Variant();
                     })
             .method("TerminateClasss", 0, [](T& engine, Arguments) { engine.TerminateClasss(); })
             .method("ReturnDynamicXMLGlobal", 0,

@@ -1,6 +1,7 @@
 #include "management/cases.h"
 
 #include "management/AssessmentStatus.h"
+#include "management/PatientGridLayout.h"
 #include "management/TARVOassessment.h"
 #include "management/basTransaction.h"
 
@@ -107,25 +108,7 @@ constexpr const char* ScrollToPatient = " Scroll up or down to select a patient.
 // The PATIENTS index of each search kind.
 constexpr std::array<const char*, 5> IndexOfKind = {"lastname", "ssn", "medicare", "medicaid", "facid"};
 
-// A grid column: its header, its width in character widths, and a text as wide as the widest
-// value it holds (the column is never narrower than its header or that text).
-struct Column {
-    const char* header;
-    double width;
-    const char* widest;
-};
-constexpr std::array<Column, lookup::PatientGridColumns> PatientColumns = {{
-    {"Last Name", 16.5, "NNNNNNNNNNNNNNNNNN"},
-    {"First Name", 12, "NNNNNNNNNNNN"},
-    {"MI", 3.37, "N"},
-    {"SSN", 9.37, "000-00-0000"},
-    {"Unit", 6.75, "NNNNNN"},
-    {"", 0, ""},
-    {"Medicare Number", 12.12, "NNNNNNNNNNNN"},
-    {"Medicaid Number", 11.75, "NNNNNNNNNNNNNN"},
-    {"Patient ID Number", 18.87, "NNNNNNNNNNNN"},
-}};
-constexpr std::array<Column, 7> AssessmentColumns = {{
+constexpr std::array<GridColumn, 7> AssessmentColumns = {{
     {"Date", 9.62, "00/00/0000"},
     {"Type", 37.75, "Modification"},
     {"#", 2.12, "00"},
@@ -134,28 +117,6 @@ constexpr std::array<Column, 7> AssessmentColumns = {{
     {"Open", 4.75, "*"},
     {"", 0, ""},
 }};
-
-void setUpGrid(ui::Grid& grid, const Column* columns, int count, int hiddenColumn)
-{
-    grid.setColumnCount(count);
-    // Room for a header's sort mark and the cell's own margins.
-    const int margin = grid.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &grid) * 2 + 12;
-    for (int column = 1; column <= count; ++column) {
-        const Column& c = columns[column - 1];
-        grid.setText(0, column, QString::fromLatin1(c.header));
-        if (column == hiddenColumn) {
-            continue;
-        }
-        grid.setColumnWidthInCharacters(column, c.width);
-        const int header = grid.horizontalHeader()->fontMetrics().horizontalAdvance(QString::fromLatin1(c.header));
-        const int widest = grid.fontMetrics().horizontalAdvance(QString::fromLatin1(c.widest));
-        grid.setColumnWidth(column, std::max({grid.columnWidth(column), header + margin, widest + margin}));
-    }
-    grid.setColumnHidden(hiddenColumn, true);
-    grid.setLocked(true);
-    // Tab leaves the grid for the next control; the arrow keys move inside it.
-    grid.setTabKeyNavigation(false);
-}
 
 } // namespace
 
@@ -266,7 +227,7 @@ void cases::buildControls()
 
     Grid1 = new ui::Grid(FramePatient);
     Grid1->setObjectName(QStringLiteral("Grid1"));
-    setUpGrid(*Grid1, PatientColumns.data(), static_cast<int>(PatientColumns.size()), lookup::PatientIdColumn);
+    setUpPatientGrid(*Grid1);
     Grid1->setRowSelection(ui::Grid::RowSelection::Single);
 
     FrameCase = new QGroupBox(this);
@@ -370,7 +331,7 @@ void cases::buildMenus()
     mnuoptions->setObjectName(QStringLiteral("mnuoptions"));
     mnulogoff = item(mnuoptions, "mnulogoff", "&Log Off/On", pressing(LogOffOn));
     mnuuserlist = item(mnuoptions, "mnuuserlist", "&User List", [this] { mnuuserlist_Click(); });
-    separator(mnuoptions, QStringLiteral("mnuoptionssep0"));
+    optionsSeparator0 = separator(mnuoptions, QStringLiteral("mnuoptionssep0"));
     mnureports = item(mnuoptions, "mnureports", "View/Print &Reports ", pressing(Reports));
     mnuprintfile = item(mnuoptions, "mnuprintfile", "&Print Assessment(s) From File", pressing(PrintFromFile));
     optionsSeparators[0] = separator(mnuoptions, QStringLiteral("mnuoptionssep1"));
@@ -1277,6 +1238,14 @@ void cases::speakFocusPrompt(QObject* control)
             return;
         }
     }
+    if (control == cmdCorrectAsmt) {
+        shell::SpeakItem(shell::withoutAmpersands(cmdCorrectAsmt->text()));
+        return;
+    }
+    if (control == cmdArchive) {
+        shell::SpeakItem(" " + shell::withoutAmpersands(cmdArchive->text()));
+        return;
+    }
     if (control == cmdBrowseNext) {
         shell::SpeakItem(toStd(cmdBrowseNext->text()) + " patients ");
     } else if (control == cmdSearch[0] || control == cmdSearch[1]) {
@@ -1350,6 +1319,9 @@ bool cases::eventFilter(QObject* watched, QEvent* event)
 
 bool cases::event(QEvent* event)
 {
+    if (dataEntryEvent(event)) {
+        return true;
+    }
     if (event->type() == QEvent::WindowActivate) {
         // A command's own windows and boxes close before it has finished: it then reads the
         // grids itself, and the activation follows when it is done.

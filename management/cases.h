@@ -1,5 +1,6 @@
 #pragma once
 
+#include "management/AssessmentLife.h"
 #include "management/ExchangeWindows.h"
 #include "management/UserRights.h"
 
@@ -139,6 +140,21 @@ public:
     void mnuarchive2_Click();
     void Form_Activate();
 
+    // ---- data entry ----
+    // The checks and the status change before data entry on CurrentAssessmentId, as read in
+    // asRead; the in-use mark with screens. False when data entry must not start.
+    bool start_case(const CaseAsRead& asRead, const std::string& screens);
+    // The completion pass on CurrentAssessmentId after data entry.
+    void update_case_after_entry();
+    // Set while an assessment is open in data entry from this window: its return runs the pass.
+    bool DataEntryPending = false;
+    // The first row of the reloaded grid is selected on the return (a new correction's).
+    bool SelectFirstRowOnReturn = false;
+    // The assessment being opened is an inactivation ("99").
+    bool IsInactivation = false;
+    // The assessment being opened has its admission complete (adm_comp "Y").
+    bool AdmissionComplete = false;
+
     // ---- the spoken texts ----
     std::string Search_Option_Text(bool shortForm) const;
     std::string Selected_Patient_Text(bool shortForm) const;
@@ -215,6 +231,22 @@ private:
     static std::string cellText(const platform::ui::Grid& grid, int row, int column);
     static bool speechOn();
 
+    // Offers the facility and patient items changed since into the open assessment (kind letter).
+    void refreshIdentifyingData(const std::string& kind);
+    // Correct Assessment on an inactivation: a new original from its data, after the question.
+    void newOriginalFromInactivation(const std::string& key);
+    // The active archive's file, made (and opened as the archive database) when it is missing;
+    // false after string 146.
+    bool ensureArchiveFile();
+    void refreshPatientsAfterArchive();
+    // The window's controls in archive mode (read-only, the toolbar cut down) or out of it.
+    void setArchiveModeControls(bool on);
+    // The return from data entry: the completion pass once, the grid reloaded and the row selected.
+    void returnFromDataEntry();
+    // The data-entry window's notice, and the activation while data entry is pending; true when
+    // the event was taken.
+    bool dataEntryEvent(QEvent* event);
+
     // The commands.
     void logOffOn();
     void showHelp();
@@ -283,6 +315,7 @@ private:
     QAction* mnuhideall = nullptr;
     QAction* mnudelete = nullptr;
     std::array<QAction*, 3> optionsSeparators{}; // after Print From File, Export and Hide All
+    QAction* optionsSeparator0 = nullptr;        // after User List
     QAction* mnuemp = nullptr;
     QAction* mnufacility = nullptr;
     QAction* mnupatients = nullptr;

@@ -3,9 +3,14 @@
 
 #include "management/cases.h"
 
+#include "management/ArcInfo.h"
+#include "management/Archives.h"
 #include "management/AssessmentStatus.h"
 #include "management/TARVOassessment.h"
 #include "management/basTransaction.h"
+#include "management/CasesSupport.h"
+#include "management/Correction.h"
+#include "management/ExitBackup.h"
 #include "management/frmOpenAssmts.h"
 
 #include "exchange/TARVOimportexport.h"
@@ -46,36 +51,6 @@ using shell::toQt;
 using shell::toStd;
 
 namespace {
-
-std::string text(int id)
-{
-    return resources::loadStringOr(id, "");
-}
-
-void tell(const std::string& message)
-{
-    shell::VelMsg(message, shell::vbOKOnly, "");
-}
-
-bool askYesNo(const std::string& question)
-{
-    return shell::VelYesNoMsg(question, shell::vbYesNo + shell::vbQuestion, "Warning") == shell::vbYes;
-}
-
-// The application folder as the platform reports it: without its trailing "/".
-std::string applicationFolder()
-{
-    std::string folder = shell::shellState().AppPath;
-    while (folder.size() > 1 && folder.back() == '/') {
-        folder.pop_back();
-    }
-    return folder;
-}
-
-pa::Variant databaseArgument(dao::Database& database)
-{
-    return pa::Variant(std::make_shared<dao::DatabaseObject>(database));
-}
 
 pa::Variant sessionArgument()
 {
@@ -191,7 +166,7 @@ void cases::showHelp()
     }
     const std::string helpFile = shell::QualifyPath(shell::shellState().AppPath) + "keshhelp32.hlp";
     if (!shell::fileexists(helpFile)) {
-        tell(text(130));
+        tell(stringText(130));
         return;
     }
     if (const auto failure = platform::help::showContents(this, platform::win::resolveFileName(helpFile))) {
@@ -203,26 +178,37 @@ void cases::exitProgram()
 {
     shell::ShellState& state = shell::shellState();
     shell::clsSession& session = *state.MySession;
-    shell::get_parameter_from_ini(0, "BACKUP");
-    const std::string backup = shell::QualifyPath(shell::trimBlanks(session.BackupPath));
-    if (!backup.empty()) {
-        const struct {
-            std::string folder;
-            int message;
-        } refusals[] = {{shell::QualifyPath(state.AppPath), 131},
-                        {shell::QualifyPath(session.datastorepath), 142},
-                        {shell::QualifyPath(session.ArchivePath), 143}};
-        for (const auto& refusal : refusals) {
-            if (backup == refusal.folder) {
-                shell::VelMsg(text(refusal.message), shell::vbCritical, "");
-                return;
-            }
-        }
+    platform::ui::WaitCursor hourglass;
+    const bool settingsRead = shell::get_parameter_from_ini(0, "BACKUP");
+    const std::string backupFolder = shell::trimBlanks(session.BackupPath);
+    // With no active archive the session uses the data-store folder and KESHARCH.
+    const std::string archiveFolder = session.ArchivePath.empty() ? session.datastorepath : session.ArchivePath;
+    const std::string archiveName = session.ArchiveDB.empty() ? std::string("KESHARCH") : session.ArchiveDB;
+    if (const int refusal = RefusedBackupFolder(backupFolder, state.AppPath, session.datastorepath, archiveFolder)) {
+        tell(stringText(refusal));
+        return;
     }
     exiting_ = true;
     shell::update_employee(state.CurrentUserId, false);
     shell::close_all_dbs();
     shell::releaseDataEntryEngine();
+    if (!backupFolder.empty() && settingsRead) {
+        BackupPlan plan;
+        plan.applicationFolder = state.AppPath;
+        plan.storeFolder = session.datastorepath;
+        plan.archiveFolder = archiveFolder;
+        plan.archiveName = archiveName;
+        plan.backupFolder = backupFolder;
+        plan.extractor = platform::win::resolveFileName(shell::QualifyPath(state.AppPath) + "quillet-sfx");
+        plan.kind = session.BackupToEXE ? BackupKind::SelfExtracting
+                    : session.CompressMDB ? BackupKind::Zip
+                                          : BackupKind::Copies;
+        std::string errorText;
+        if (!BackupDatabases(plan, errorText)) {
+            shell::report_error("Sub", "Cases.cmdToolBar_Click", 0, errorText);
+            tell("The databases could not be successfully compressed.");
+        }
+    }
     shell::endProgram();
 }
 
@@ -285,7 +271,7 @@ void cases::hideOrDisplay()
     const int patientRow = Grid1->activeRow();
     const int row = vaSpread1->activeRow();
     if (patientRow <= 0 || row <= 0) {
-        tell(text(132));
+        tell(stringText(132));
         return;
     }
     const std::string key = cellText(*vaSpread1, row, AsmtKey);
@@ -303,14 +289,14 @@ void cases::hideOrDisplay()
         std::int16_t event = 0;
         const std::optional<AssessmentStatus> current = statusOfCode(status);
         if (current == AssessmentStatus::Hidden) {
-            if (!askYesNo(text(302) + suffix)) {
+            if (!askYesNo(stringText(302) + suffix)) {
                 return;
             }
             const bool payerNeedsExport = payerA == "02" || payerA == "51" || payerB == "02" || payerB == "51";
             newStatus = statusCode(payerNeedsExport ? AssessmentStatus::Exported : AssessmentStatus::Completed);
             event = 17;
         } else if (current == AssessmentStatus::Exported || current == AssessmentStatus::Completed) {
-            if (!askYesNo(text(303) + suffix)) {
+            if (!askYesNo(stringText(303) + suffix)) {
                 return;
             }
             newStatus = statusCode(AssessmentStatus::Hidden);
@@ -326,9 +312,9 @@ void cases::hideOrDisplay()
                                       "UPDATE KESH SET ACTIONRS = ?, ABSTRAID = ? WHERE QID = ? AND ACTIONRS = ?",
                                       {dao::Variant(newStatus), dao::Variant(state.CurrentUserId), dao::Variant(key),
                                        dao::Variant(status)},
-                                      text(305), [&](std::int32_t number, const std::string&) {
+                                      stringText(305), [&](std::int32_t number, const std::string&) {
                                           failed = true;
-                                          tell(text(156) + " (" + std::to_string(number) + ")");
+                                          tell(stringText(156) + " (" + std::to_string(number) + ")");
                                       }) ||
             failed) {
             return;
@@ -353,7 +339,7 @@ void cases::hideAll()
     shell::ShellState& state = shell::shellState();
     const int patientRow = Grid1->activeRow();
     if (patientRow <= 0) {
-        tell(text(134));
+        tell(stringText(134));
         return;
     }
     if (!askYesNo("Hide all Exported and Completed assessments for " + cellText(*Grid1, patientRow, PatientLastName) +
@@ -382,7 +368,7 @@ void cases::deleteAssessment()
     const int patientRow = Grid1->activeRow();
     const int row = vaSpread1->activeRow();
     if (patientRow <= 0 || row <= 0) {
-        tell(text(135));
+        tell(stringText(135));
         return;
     }
     std::string message;
@@ -589,40 +575,122 @@ void cases::mnuReset_Click()
     });
 }
 
-void cases::mnuarchive_Click()
-{
-    runCommand("mnuarchive_Click", [this] {
-        if (allowed(Required::SystemsAdministrator, "Open Archive")) {
-            notStarted("The archive");
-        }
-    });
-}
-
 void cases::mnuarchive2_Click()
 {
     runCommand("mnuarchive2_Click", [this] {
-        if (allowed(Required::SystemsAdministrator, "Archive Setup")) {
-            notStarted("The archive set-up");
+        if (!allowed(Required::SystemsAdministrator, "Archive Setup")) {
+            return;
         }
-    });
-}
-
-void cases::cmdArchive_Click()
-{
-    runCommand("cmdArchive_Click", [this] {
-        if (allowed(Required::SystemsAdministrator, "Archive Patient")) {
-            notStarted("Archiving a patient");
+        ShowArchiveSetup(this);
+        // The archive database is the one the window left active.
+        shell::ShellState& state = shell::shellState();
+        if (state.ArchiveDb.isOpen()) {
+            state.ArchiveDb.Close();
+        }
+        try {
+            state.ArchiveDb = dao::OpenDatabase(ActiveArchiveFile());
+        } catch (const std::exception&) {
+            // Not opened: the next archiving makes the file.
         }
     });
 }
 
 void cases::cmdCorrectAsmt_Click()
 {
-    runCommand("cmdCorrectAsmt_Click", [this] {
-        if (allowed(Required::NotViewOnly, "Correct Assessment")) {
-            notStarted("Correcting an assessment");
-        }
-    });
+    runCommand(
+        "cmdCorrectAsmt_Click",
+        [this] {
+            if (!allowed(Required::NotViewOnly, "Correct Assessment")) {
+                return;
+            }
+            shell::ShellState& state = shell::shellState();
+            if (state.MySession->ArchiveMode || state.MySession->ViewOnly) {
+                tell("Assessments cannot be corrected while data entry is not allowed.");
+                return;
+            }
+            if (state.SelectedPatientId.empty()) {
+                tell("Please select a patient for whom to correct an assessment.");
+                return;
+            }
+            std::string found;
+            if (!PatientExists(state.SelectedPatientId, found)) {
+                tell(stringText(117));
+                return;
+            }
+            const int row = vaSpread1->activeRow();
+            state.SelectedCorrectionNumber = cellText(*vaSpread1, row, AsmtNumber);
+            const std::string key = trimmed(vaSpread1->text(row, AsmtKey));
+            if (state.SelectedCorrectionNumber == "99") {
+                newOriginalFromInactivation(key);
+                return;
+            }
+            const std::string choice = AskCorrectionChoice(this);
+            if (choice != "0" && choice != "1") {
+                return;
+            }
+            const bool inactivating = choice == "1";
+            if (const std::optional<CaseAsRead> asRead = ReadCaseForOpening(key); asRead && asRead->inUse == "*") {
+                tell(InUseCorrectionMessage(asRead->user));
+                return;
+            }
+            if (!inactivating && state.SelectedCorrectionNumber == "98") {
+                tell(NinetyEightMessage);
+                return;
+            }
+            if (inactivating && !askYesNo("Are you sure you wish to inactivate the assessment?  ")) {
+                return;
+            }
+            const std::string number = inactivating ? std::string("99") : NextCorrectionNumber(state.SelectedCorrectionNumber);
+            CorrectionResult result;
+            {
+                const platform::ui::WaitCursor hourglass;
+                result = CorrectAssessment(state.SelectedPatientId, key, number);
+            }
+            switch (result.outcome) {
+            case CorrectionOutcome::Made:
+                break;
+            case CorrectionOutcome::InUse:
+                tell(InUseCorrectionMessage(result.user));
+                return;
+            case CorrectionOutcome::NotCurrent:
+                tell("The creation of the correction assessment failed.  Please try again in a moment.");
+                LoadAssessmentGrid(state.SelectedPatientId, *vaSpread1, false);
+                return;
+            case CorrectionOutcome::Failed:
+                tell(CorrectionFailureText(result.errorText));
+                return;
+            }
+            const std::string kind = inactivating ? "Inactivation" : "Modification";
+            state.SelectedCorrectionNumber = number;
+            vaSpread1->setText(row, AsmtKey, toQt(result.newQid));
+            vaSpread1->setText(row, AsmtKind, toQt(kind));
+            vaSpread1->setText(row, AsmtNumber, toQt(number));
+            vaSpread1->setText(row, AsmtStatus, QStringLiteral("New"));
+            state.CurrentAssessmentId = result.newQid;
+            gocase->setText(toQt(result.newQid));
+            state.SelectedAssessmentKind = kind;
+            SelectFirstRowOnReturn = true;
+            cmdOpenCase_Click();
+        },
+        [](const std::exception& failure) { return CorrectionFailureText(failure.what()); });
+}
+
+void cases::newOriginalFromInactivation(const std::string& key)
+{
+    shell::ShellState& state = shell::shellState();
+    if (!askYesNo("Create a new assessment containing data from the inactivated assessment?")) {
+        return;
+    }
+    CorrectionResult result;
+    {
+        const platform::ui::WaitCursor hourglass;
+        result = NewOriginalFromInactivation(state.SelectedPatientId, key);
+    }
+    if (result.outcome != CorrectionOutcome::Made) {
+        tell("The creation of the new assessment failed.  Please try again in a moment.");
+        return;
+    }
+    Select_Patient();
 }
 
 // ---- the assessment buttons ----------------------------------------------------------------------
@@ -639,17 +707,17 @@ void cases::cmdAddCase_Click()
             return;
         }
         if (state.SelectedPatientId.empty()) {
-            tell(text(116));
+            tell(stringText(116));
             return;
         }
         std::string found;
         if (!PatientExists(state.SelectedPatientId, found)) {
-            tell(text(117));
+            tell(stringText(117));
             return;
         }
         std::string qid;
         if (!AddAssessment(state.SelectedPatientId, qid)) {
-            tell(text(144));
+            tell(stringText(144));
         }
         state.CurrentAssessmentId.clear();
         state.SelectedAssessmentRow = 1;
@@ -659,11 +727,6 @@ void cases::cmdAddCase_Click()
         setCaseFrameCaption(state.SelectedPatientCaption);
         RefreshAssessmentSelection();
     });
-}
-
-void cases::cmdOpenCase_Click()
-{
-    runCommand("cmdOpenCase_Click", [this] { notStarted("Data entry"); });
 }
 
 void cases::ChkViewOnly_Click()
@@ -722,10 +785,10 @@ void cases::cmdCMG_Click()
             }
             std::vector<pa::Variant> run{pa::Variant(*record), pa::Variant(""), pa::Variant(""), pa::Variant(""),
                                          pa::Variant(""),      pa::Variant(""), pa::Variant(""),
-                                         pa::Variant(applicationFolder()), pa::Variant("")};
+                                         pa::Variant(ApplicationFolder()), pa::Variant("")};
             pa::Invoke(*caseMix, "Run_QUILLET_CMG", run);
             std::vector<pa::Variant> view{run[1], run[2], run[3], run[4], run[5], run[6],
-                                          pa::Variant(applicationFolder()), run[8]};
+                                          pa::Variant(ApplicationFolder()), run[8]};
             pa::Invoke(*caseMix, "View_QUILLET_CMG", view);
         },
         [](const std::exception& failure) {
@@ -788,7 +851,7 @@ void cases::cmdPrintReport_Click()
                                       pa::Variant(state.DictionaryDb.Name()),
                                       pa::Variant(state.DataDb.Name()),
                                       pa::Variant("KESH_D100"),
-                                      pa::Variant(applicationFolder()),
+                                      pa::Variant(ApplicationFolder()),
                                       pa::Variant(facilityName),
                                       pa::Variant(providerNumber),
                                       pa::Variant(cellText(*vaSpread1, vaSpread1->activeRow(), AsmtStatus)),
@@ -816,14 +879,14 @@ void cases::cmdPrintForms_Click()
             }
             state.SelectedAssessmentRow = vaSpread1->activeRow();
             if (state.CurrentAssessmentId.empty() || vaSpread1->activeRow() <= 0) {
-                tell(text(123));
+                tell(stringText(123));
                 gocase->clear();
                 return;
             }
             std::string status;
             std::optional<std::string> record = assessmentRecord(state.CurrentAssessmentId, status, false);
             if (!isFinished(status)) {
-                tell(text(124));
+                tell(stringText(124));
                 record = assessmentRecord(state.CurrentAssessmentId, status, true);
             }
             // Shown again whatever happens.

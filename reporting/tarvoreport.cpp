@@ -1,6 +1,13 @@
-// The tarvoreport component: its public classes are registered with the class registry
-// when the program or a host loads the library.
+// The tarvoreport component: registers QUILLETReport with the registry that loads the library.
+#include "reporting/QUILLETReport.h"
+
 extern "C" __attribute__((visibility("default"))) const char* quillet_component_name()
 {
     return "tarvoreport";
+}
+
+extern "C" __attribute__((visibility("default"))) void automation_register_classes(
+    platform::automation::ClassRegistry* registry)
+{
+    reporting::registerReportClasses(*registry);
 }

@@ -4,8 +4,12 @@
 // names, the key preview and its speech help key, texts as the spoken prompts build them, and the
 // product's title and picture.
 
+#include "platform/automation/AutomationObject.h"
+
 #include <QPixmap>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include <initializer_list>
 #include <string>
@@ -56,5 +60,16 @@ inline QString toQt(const std::string& text)
 {
     return QString::fromStdString(text);
 }
+
+// A window handed by reference through a late-bound call (the calling window of data entry). It
+// reads as no window once the window is gone.
+class WindowObject final : public platform::automation::AutomationObject {
+public:
+    explicit WindowObject(QWidget* window) : window_(window) {}
+    QWidget* window() const { return window_.data(); }
+
+private:
+    QPointer<QWidget> window_;
+};
 
 } // namespace shell

@@ -115,7 +115,7 @@ frmViewText::frmViewText(QWidget* parent, Kind kind)
     }
     chkdonotshow_ = new QCheckBox(QStringLiteral("Don't show this to me again."), this);
     chkdonotshow_->setObjectName(QStringLiteral("chkdonotshow"));
-    ui::setTwipsGeometry(*chkdonotshow_, {150, 4830, 2385, 285});
+    ui::setTwipsGeometry(*chkdonotshow_, {150, 4830, 3900, 285});
     chkdonotshow_->hide();
     chkdonotshow_->installEventFilter(this);
     connect(chkdonotshow_, &QCheckBox::clicked, this, [this] {
@@ -158,6 +158,8 @@ void frmViewText::showFile(QPlainTextEdit& box)
     }
     ui::WaitCursor hourglass;
     box.setReadOnly(true);
+    // A file keeps its own line breaks; listings are read in columns.
+    box.setLineWrapMode(QPlainTextEdit::NoWrap);
     box.setPlainText(fileText(pubfilename));
     const double width = ui::twipsGeometry(*this).width;
     ui::setTwipsGeometry(box, {ui::twipsGeometry(box).left, 100, width - 200, designHeight - 1000});

@@ -3,6 +3,7 @@
 
 #include "dataentry/basSaveCase.h"
 #include "dataentry/korla_dataentry.h"
+#include "exchange/ReportsForm.h"
 #include "exchange/TARVOExport.h"
 #include "exchange/frmprocess.h"
 #include "lookup/TARVOLookup.h"
@@ -23,6 +24,7 @@ int main(int argc, char* argv[])
     // windows over it (printing from a file hides it while the form prints).
     const auto mainWindow = []() -> QWidget* { return shell::shellState().cases.get(); };
     management::ExchangeWindows exchangeWindows;
+    exchangeWindows.showReports = [mainWindow] { exchange::ShowReportsWindow(mainWindow()); };
     exchangeWindows.showExport = [mainWindow] { exchange::ShowExportWindow(mainWindow()); };
     exchangeWindows.importFromFile = [mainWindow] { exchange::ImportFromFile(mainWindow()); };
     exchangeWindows.printFromFile = [mainWindow] { exchange::PrintFromFile(mainWindow()); };

@@ -78,6 +78,37 @@ std::optional<std::string> showOpenFileDialog(QWidget* parent, const OpenFileReq
     return dialog.selectedFiles().front().toStdString();
 }
 
+std::optional<std::string> showSaveFileDialog(QWidget* parent, const SaveFileRequest& request)
+{
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+        return std::nullopt;
+    }
+    QFileDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("saveFileDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    if (!request.title.empty()) {
+        dialog.setWindowTitle(QString::fromStdString(request.title));
+    }
+    QStringList filters;
+    for (const std::string& filter : request.nameFilters) {
+        filters << QString::fromStdString(filter);
+    }
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+    }
+    dialog.setDefaultSuffix(QString::fromStdString(request.defaultSuffix));
+    dialog.setDirectory(QString::fromStdString(fileDialogStartFolder(request.folder)));
+    if (!request.fileName.empty()) {
+        dialog.selectFile(QString::fromStdString(request.fileName));
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return dialog.selectedFiles().front().toStdString();
+}
+
 } // namespace
 
 std::string fileDialogStartFolder(const std::string& folder)
@@ -89,6 +120,14 @@ std::string fileDialogStartFolder(const std::string& folder)
         place = QFileInfo(place.absolutePath());
     }
     return QDir::cleanPath(place.absoluteFilePath()).toStdString();
+}
+
+std::optional<std::string> saveFile(QWidget* parent, const SaveFileRequest& request)
+{
+    if (FileDialogResponder* responder = detail::fileDialogResponderSlot()) {
+        return responder->respond(request);
+    }
+    return showSaveFileDialog(parent, request);
 }
 
 std::optional<std::string> openFile(QWidget* parent, const OpenFileRequest& request)
@@ -124,9 +163,20 @@ FileDialogResponder& FileDialogResponder::cancel()
 std::optional<std::string> FileDialogResponder::respond(const OpenFileRequest& request)
 {
     shown_.push_back(request);
+    return nextAnswer(request.title, request.folder);
+}
+
+std::optional<std::string> FileDialogResponder::respond(const SaveFileRequest& request)
+{
+    savesShown_.push_back(request);
+    return nextAnswer(request.title, request.folder);
+}
+
+std::optional<std::string> FileDialogResponder::nextAnswer(const std::string& title, const std::string& folder)
+{
     if (script_.empty()) {
         qFatal("FileDialogResponder: unexpected file dialog (the script is empty): title \"%s\", folder \"%s\"",
-               request.title.c_str(), request.folder.c_str());
+               title.c_str(), folder.c_str());
     }
     std::optional<std::string> answer = std::move(script_.front());
     script_.pop_front();

@@ -431,6 +431,8 @@ TEST_F(StopDataEntry, TheCloseButtonStopsAndAShutdownClosesUnvalidated)
 {
     caseCheck("TARVOCHECK");
     dataEntryState().goptions->skipmodulepostproc = true;
+    // The time of both sessions adds up in the row: the first one takes none of it.
+    platform::clock::FixedClock clock(QDateTime(QDate(2005, 3, 21), QTime(10, 0)));
     start(qid);
     bool cancel = false;
     window().Form_QueryUnload(cancel, 0);
@@ -442,7 +444,6 @@ TEST_F(StopDataEntry, TheCloseButtonStopsAndAShutdownClosesUnvalidated)
     window().close();
 
     QCoreApplication::sendPostedEvents(&caller);
-    platform::clock::FixedClock clock(QDateTime(QDate(2005, 3, 21), QTime(10, 0)));
     EndedEvents ended(caller);
     start(qid);
     clock.setNow(QDateTime(QDate(2005, 3, 21), QTime(10, 0, 30)));

@@ -36,25 +36,6 @@ protected:
     }
     std::string status(const std::string& qid) { return value("SELECT ACTIONRS FROM KESH WHERE QID = ?", {qid}); }
 
-    // A complete assessment row as data entry leaves it, with the stored record given (none: Null).
-    void addCompleteAssessment(const std::string& qid, const std::string& actionrs, const std::string& record)
-    {
-        std::string columns = "QID, REABSTRA, ACTIONRS, KESHsysdt";
-        std::string marks = "?, '0', ?, '03/03/2005'";
-        dao::Params params{dao::Variant(qid), dao::Variant(actionrs)};
-        for (const auto& [name, text] : testsupport::completeAssessmentColumns()) {
-            columns += ", " + name;
-            marks += ", ?";
-            params.emplace_back(text);
-        }
-        if (!record.empty()) {
-            columns += ", keshexprt";
-            marks += ", ?";
-            params.emplace_back(record);
-        }
-        store().Execute("INSERT INTO KESH (" + columns + ") VALUES (" + marks + ")", params);
-    }
-
     std::string errorLog() const
     {
         std::ifstream file(iniFolder() + "KESHERR.LOG");
@@ -590,13 +571,16 @@ TEST_F(MainWindowCommandsTest, ALibraryThatIsNotThereOrAWindowNotInTheProgramCou
         {[this] { tool(cases::PrintFromFile)->click(); }, "Printing from a file could not be started."},
         {[this] { button("cmdPrintReport")->click(); }, "The assessment report component could not be started."},
         {[this] { button("cmdCMG")->click(); }, "The case-mix component could not be started."},
-        {[this] { button("cmdOpenCase")->click(); }, "Data entry could not be started."},
     };
     for (const auto& command : commands) {
         boxes.answer(Answer::Ok);
         command.press();
         EXPECT_EQ(shownTexts().back().substr(0, command.message.size()), command.message);
     }
+    // The exported assessment is reopened first.
+    boxes.answer(Answer::Yes).answer(Answer::Ok);
+    button("cmdOpenCase")->click();
+    EXPECT_EQ(shownTexts().back(), "Data entry could not be started.");
 }
 
 TEST_F(MainWindowCommandsTest, TheExchangeWindowsAreReachedThroughTheProgramsSeam)

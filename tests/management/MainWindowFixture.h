@@ -15,6 +15,7 @@
 #include "shell/MainWindow.h"
 #include "shell/ShellState.h"
 #include "validation/RecordLayout.h"
+#include "tests/support/CompleteAssessment.h"
 
 #include "platform/automation/Automation.h"
 #include "platform/dao/DatabaseObject.h"
@@ -215,6 +216,25 @@ protected:
                    "kesh20a, kesh20b) VALUES (?, '0', ?, ?, ?, 'NURSE', ?, ?, ?, ?)",
                    {dao::Variant(qid), nullable(status), dao::Variant(number), dao::Variant(date), nullable(corrected),
                     nullable(open), nullable(payerA), nullable(payerB)});
+    }
+
+    // A complete assessment row as data entry leaves it, with the stored record given (none: Null).
+    void addCompleteAssessment(const std::string& qid, const std::string& actionrs, const std::string& record)
+    {
+        std::string columns = "QID, REABSTRA, ACTIONRS, KESHsysdt";
+        std::string marks = "?, '0', ?, '03/03/2005'";
+        dao::Params params{dao::Variant(qid), dao::Variant(actionrs)};
+        for (const auto& [name, text] : testsupport::completeAssessmentColumns()) {
+            columns += ", " + name;
+            marks += ", ?";
+            params.emplace_back(text);
+        }
+        if (!record.empty()) {
+            columns += ", keshexprt";
+            marks += ", ?";
+            params.emplace_back(record);
+        }
+        store().Execute("INSERT INTO KESH (" + columns + ") VALUES (" + marks + ")", params);
     }
 
     // A current facility row that passes every check of the facility window.
