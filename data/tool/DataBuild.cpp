@@ -2,6 +2,7 @@
 
 #include "data/tool/DataError.h"
 #include "data/tool/DatabaseWriter.h"
+#include "data/tool/FormMap.h"
 #include "data/tool/GroupingTables.h"
 #include "data/tool/HelpFiles.h"
 #include "data/tool/Validation.h"
@@ -121,6 +122,9 @@ Module loadModule(const std::filesystem::path& dataFolder)
     std::vector<std::string> problems = validateModule(module.text, module.layout);
     for (std::string& problem : validateGroupingTables(module.text.grouping, module.text.dictionary))
         problems.push_back(std::move(problem));
+    for (std::string& problem :
+         formMapProblems(module.text.printer.rows("printer"), recordLayout(module.text.dictionary, "KESH_d100")))
+        problems.push_back(std::move(problem));
     if (!problems.empty()) {
         std::string message = "the KESH module's data has " + std::to_string(problems.size()) + " problem(s):";
         for (const std::string& problem : problems)
@@ -134,8 +138,8 @@ const std::vector<std::string>& applicationFileNames()
 {
     static const std::vector<std::string> names = {"KESHDICT.MDB", "FILES.MDB",    "EXPORT.MDB",
                                                    "ICD9.MDB",     "dictionary.xml", "WHATSNEW.TXT",
-                                                   "CMG.MDB",      "keshhelp32.hlp", "KESHdict.hlp",
-                                                   "KESH.chm"};
+                                                   "CMG.MDB",      "printer.mdb",    "keshhelp32.hlp",
+                                                   "KESHdict.hlp", "KESH.chm"};
     return names;
 }
 
@@ -219,6 +223,12 @@ void writeTracking(const Module& module, const std::filesystem::path& file)
     db.Close();
 }
 
+void buildForm(const Module& module, const std::filesystem::path& appFolder)
+{
+    std::filesystem::create_directories(appFolder);
+    writeDatabaseFile(module, appFolder / "TARVOFORM.PDF", writeForm);
+}
+
 void buildApplicationFiles(const Module& module, const std::filesystem::path& appFolder)
 {
     std::filesystem::create_directories(appFolder);
@@ -229,6 +239,7 @@ void buildApplicationFiles(const Module& module, const std::filesystem::path& ap
     writeDatabaseFile(module, appFolder / "CMG.MDB", [](const Module& m, const std::filesystem::path& file) {
         writeGroupingTables(m.text.grouping, file);
     });
+    writeDatabaseFile(module, appFolder / "printer.mdb", writeFieldMap);
     writeText(appFolder / "dictionary.xml", module.text.moduleDefinition);
     writeText(appFolder / "WHATSNEW.TXT", module.text.whatsNew);
     writeText(appFolder / "keshhelp32.hlp", module.text.generalHelp);

@@ -27,10 +27,13 @@ Module loadModule(const std::filesystem::path& dataFolder);
 // The files that buildApplicationFiles writes, by name.
 const std::vector<std::string>& applicationFileNames();
 
-// Writes KESHDICT.MDB, FILES.MDB, EXPORT.MDB, ICD9.MDB, dictionary.xml, WHATSNEW.TXT and the
-// grouping tables CMG.MDB into the folder, replacing earlier builds of them. Each file is written
+// Writes KESHDICT.MDB, FILES.MDB, EXPORT.MDB, ICD9.MDB, dictionary.xml, WHATSNEW.TXT, the
+// grouping tables CMG.MDB and the form field map printer.mdb into the folder, replacing earlier builds of them. Each file is written
 // aside and moved into place when complete.
 void buildApplicationFiles(const Module& module, const std::filesystem::path& appFolder);
+
+// Writes the fillable form TARVOFORM.PDF into the folder, replacing an earlier build of it.
+void buildForm(const Module& module, const std::filesystem::path& appFolder);
 
 // One database of the module at a path that must not exist yet.
 void writeDictionary(const Module& module, const std::filesystem::path& file);

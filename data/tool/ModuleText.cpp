@@ -176,6 +176,7 @@ ModuleText ModuleText::read(const std::filesystem::path& dataFolder)
     module.exports = DatabaseText::read(dataFolder / "export");
     module.codes = DatabaseText::read(dataFolder / "icd9");
     module.grouping = DatabaseText::read(dataFolder / "grouper");
+    module.printer = DatabaseText::read(dataFolder / "printer");
     module.moduleDefinition = readWhole(dataFolder / "module" / "dictionary.xml");
     module.whatsNew = readWhole(dataFolder / "module" / "WHATSNEW.TXT");
     module.generalHelp = readWhole(dataFolder / "module" / "keshhelp32.hlp");

@@ -39,6 +39,7 @@ struct ModuleText {
     DatabaseText exports;    // EXPORT.MDB
     DatabaseText codes;      // ICD9.MDB
     DatabaseText grouping;   // CMG.MDB
+    DatabaseText printer;    // printer.mdb, the form field map
     std::string moduleDefinition; // dictionary.xml
     std::string whatsNew;         // WHATSNEW.TXT
     std::string generalHelp;      // keshhelp32.hlp

@@ -2,6 +2,7 @@
 //
 //   quillet-mkdata check      [--data DIR]
 //   quillet-mkdata app        [--data DIR] [--out DIR]
+//   quillet-mkdata form       [--data DIR] [--out DIR]
 //   quillet-mkdata datastore  [--data DIR] [--folder DIR] [--admin USERID] [--password-stdin]
 //
 // DIR of --out and --folder defaults to the folder of this program (the application folder).
@@ -26,6 +27,7 @@ namespace fs = std::filesystem;
 constexpr const char* usage =
     "usage: quillet-mkdata check     [--data DIR]\n"
     "       quillet-mkdata app       [--data DIR] [--out DIR]\n"
+    "       quillet-mkdata form      [--data DIR] [--out DIR]\n"
     "       quillet-mkdata datastore [--data DIR] [--folder DIR] [--admin USERID] [--password-stdin]\n";
 
 struct Options {
@@ -61,7 +63,8 @@ std::optional<Options> parse(const std::vector<std::string>& args)
         else
             return std::nullopt;
     }
-    if (options.command != "check" && options.command != "app" && options.command != "datastore")
+    if (options.command != "check" && options.command != "app" && options.command != "form" &&
+        options.command != "datastore")
         return std::nullopt;
     return options;
 }
@@ -121,6 +124,10 @@ int run(const Options& options)
     const fs::path folder = options.out.value_or(programFolder());
     if (options.command == "app") {
         databuild::buildApplicationFiles(module, folder);
+        return 0;
+    }
+    if (options.command == "form") {
+        databuild::buildForm(module, folder);
         return 0;
     }
     const databuild::Administrator admin = askAdministrator(options);

@@ -41,7 +41,8 @@ public:
         root_ = fs::temp_directory_path() / ("quillet-rules-" + std::to_string(::getpid()) + "-" +
                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root_);
-        for (const char* folder : {"dictionary", "registry", "datastore", "tracking", "export", "icd9", "module", "grouper"}) {
+        for (const char* folder : {"dictionary", "registry", "datastore", "tracking", "export", "icd9", "module", "grouper",
+                                   "printer"}) {
             fs::create_directories(root_ / folder);
             for (const auto& entry : fs::directory_iterator(dataSource / folder)) {
                 if (entry.path().filename() != "ZipCodes.tsv") // large and not needed by these checks
