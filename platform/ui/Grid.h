@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTableWidget>
+
+#include <map>
 
 namespace platform::ui {
 
@@ -63,6 +66,13 @@ public:
     void selectAllRows();
     void clearRowSelection();
 
+    // What editing a cell of a data column offers: a drop-down list of fixed choices (an empty list
+    // gives a line of text again), and for text the most characters it takes (0: no limit).
+    void setColumnChoices(int column, const QStringList& choices);
+    QStringList columnChoices(int column) const;
+    void setColumnMaxLength(int column, int characters);
+    int columnMaxLength(int column) const;
+
     // Sorts all data rows, every column with them, by the texts of one column, ignoring letter case;
     // rows of equal keys keep their order. The active cell and the selection stay with their rows.
     void sortRows(int keyColumn, Order order);
@@ -74,6 +84,9 @@ signals:
     void keyPressed(int key, Qt::KeyboardModifiers modifiers);
     void keyReleased(int key, Qt::KeyboardModifiers modifiers);
     void mouseReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    // The user changed a cell's text by editing it; reported once the editor has closed, so that
+    // a receiver may put up a box or set the cell's text back.
+    void cellEdited(int row, int column, const QString& text);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -89,6 +102,8 @@ private:
     QTableWidgetItem* cell(int row, int column);
 
     bool locked_ = false;
+    std::map<int, QStringList> choices_;
+    std::map<int, int> maxLengths_;
     int headerActiveColumn_ = 0;
     RowSelection rowSelection_ = RowSelection::Single;
 };
