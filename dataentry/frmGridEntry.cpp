@@ -324,6 +324,7 @@ std::string frmGridEntry::cellValue(const Column& column, const std::string& typ
 
 void frmGridEntry::editAgain(int row, int column)
 {
+    ++refusals_;
     const std::size_t r = static_cast<std::size_t>(row) - 1;
     const std::size_t c = static_cast<std::size_t>(column) - 1;
     if (r < rows_.size() && c < columns_.size()) {
@@ -411,6 +412,7 @@ void frmGridEntry::cmdAddRow_Click()
     if (!ready_ || !mayWrite()) {
         return;
     }
+    grdRows_->commitEdit();
     share_dataentry& s = dataEntryState();
     const std::string qid = s.SessionQid.toStringOrEmpty();
     const std::string reabstra = s.SessionReabstra.toStringOrEmpty();
@@ -464,6 +466,7 @@ void frmGridEntry::cmdDeleteRow_Click()
     if (!ready_ || !mayWrite()) {
         return;
     }
+    grdRows_->commitEdit();
     const int row = grdRows_->activeRow();
     if (row < 1 || row > static_cast<int>(rows_.size())) {
         shell::VelMsg("Select the row to delete first.", shell::vbOKOnly, "");
@@ -510,6 +513,16 @@ void frmGridEntry::cmdDeleteRow_Click()
 void frmGridEntry::cmdClose_Click()
 {
     accept();
+}
+
+void frmGridEntry::done(int result)
+{
+    const int refusedBefore = refusals_;
+    grdRows_->commitEdit();
+    if (refusals_ != refusedBefore) {
+        return;
+    }
+    QDialog::done(result);
 }
 
 } // namespace dataentry

@@ -47,6 +47,10 @@ public:
     void cmdDeleteRow_Click();
     void cmdClose_Click();
 
+    // However the window closes, a cell still being edited is stored first; a refused one keeps
+    // the window open.
+    void done(int result) override;
+
 private:
     struct Column {
         std::string fieldname;
@@ -81,6 +85,8 @@ private:
     std::vector<Column> columns_;
     std::vector<Row> rows_;
     bool ready_ = false;
+    // Refused cells, counted, so that a close can tell whether the last edit was taken.
+    int refusals_ = 0;
 
     platform::ui::Grid* grdRows_ = nullptr;
     QPushButton* cmdAddRow_ = nullptr;

@@ -3,6 +3,7 @@
 #include "platform/win/CharWidths.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
@@ -82,12 +83,14 @@ public:
         if (!choices.isEmpty()) {
             auto* list = new QComboBox(parent);
             list->addItems(choices);
+            grid_.openEditor_ = list;
             return list;
         }
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto* line = qobject_cast<QLineEdit*>(editor); line != nullptr && grid_.columnMaxLength(index.column()) > 0) {
             line->setMaxLength(grid_.columnMaxLength(index.column()));
         }
+        grid_.openEditor_ = editor;
         return editor;
     }
 
@@ -338,6 +341,16 @@ int Grid::columnMaxLength(int column) const
 {
     const auto found = maxLengths_.find(column);
     return found == maxLengths_.end() ? 0 : found->second;
+}
+
+void Grid::commitEdit()
+{
+    if (QWidget* editor = openEditor_.data(); editor != nullptr && state() == EditingState) {
+        openEditor_.clear();
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 void Grid::sortRows(int keyColumn, Order order)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTableWidget>
@@ -7,6 +8,8 @@
 #include <map>
 
 namespace platform::ui {
+
+class GridEditing;
 
 // A spreadsheet-like grid of texts. Row 0 is the header row (the column captions), data rows run
 // from 1 to rowCount(). Column 0 is the row-header column, kept hidden; data columns run from 1
@@ -72,6 +75,9 @@ public:
     QStringList columnChoices(int column) const;
     void setColumnMaxLength(int column, int characters);
     int columnMaxLength(int column) const;
+    // Ends the edit of a cell that is open, keeping its text, and reports every edit not yet
+    // reported before it returns (as before a command that must see the cells as typed).
+    void commitEdit();
 
     // Sorts all data rows, every column with them, by the texts of one column, ignoring letter case;
     // rows of equal keys keep their order. The active cell and the selection stay with their rows.
@@ -101,7 +107,10 @@ private:
     // The item of a data cell, made when missing.
     QTableWidgetItem* cell(int row, int column);
 
+    friend class GridEditing;
+
     bool locked_ = false;
+    QPointer<QWidget> openEditor_;
     std::map<int, QStringList> choices_;
     std::map<int, int> maxLengths_;
     int headerActiveColumn_ = 0;

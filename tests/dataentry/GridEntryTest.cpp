@@ -212,6 +212,22 @@ TEST_F(GridEntry, RowsAreAddedEditedAndDeletedInTheCaseTable)
     EXPECT_EQ(storedValue(store(), "KESHMEDNAME", qid, "KESHML1"), "HEPARIN") << "the rows are the case's";
 }
 
+TEST_F(GridEntry, ACellStillBeingTypedIsStoredWhenTheEditorCloses)
+{
+    insertStoredRow("1", "ASPIRIN");
+    start(qid);
+    showMedical();
+    withEditor([&](frmGridEntry& e) {
+        e.grdRows().setActiveCell(1, doseColumn);
+        QTest::keyClick(&e.grdRows(), Qt::Key_F2);
+        QLineEdit* line = cellEditor<QLineEdit>(e.grdRows());
+        ASSERT_NE(line, nullptr);
+        QTest::keyClicks(line, "81 MG");
+        // No Enter: the Close button follows.
+    });
+    EXPECT_EQ(storedRows(), (std::vector<std::string>{"1|ASPIRIN|81 MG|-|-"}));
+}
+
 TEST_F(GridEntry, RowsAreShownInTheOrderOfTheirNumbers)
 {
     insertStoredRow("10", "TEN");
