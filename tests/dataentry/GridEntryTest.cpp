@@ -6,6 +6,8 @@
 
 #include "dataentry/frmGridEntry.h"
 
+#include "dictionary/ModuleVariable.h"
+
 #include "tests/support/CompleteAssessment.h"
 
 #include <gtest/gtest.h>
@@ -335,6 +337,22 @@ TEST_F(GridEntry, AViewOnlyCaseShowsItsRowsAndWritesNothing)
     });
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(GridEntry, ADisabledGridOpensNoEditor)
+{
+    start(qid);
+    showMedical();
+    dataEntryState().fields_collection->Item("KESHMEDS").objectAs<dictionary::ModuleVariable>()->Enabled = "N";
+    EditorScript run([](frmGridEntry&) {});
+    EXPECT_FALSE(window().Open_Grid_Entry("KESHMEDS"));
+    EXPECT_TRUE(boxes.shown().empty()) << "a disabled grid's button is disabled too; nothing to tell";
+    boxes.answer(Answer::Ok);
+    EXPECT_FALSE(window().Open_Grid_Entry("KESH23"));
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, "The grid KESH23 cannot be opened: KESH23 is not a grid of the module.");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(run.ran());
 }
 
 TEST_F(GridEntry, ARowWithoutANameIsListedWhenDataEntryStops)
