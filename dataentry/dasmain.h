@@ -112,6 +112,11 @@ public:
     // "View Help" of the field pop-up menu: the help of the field.
     void mnuDEHelp_Click(const std::string& fieldname);
 
+    // The row editor of a grid field of the module (modal), over the screen shown; the field's
+    // label is coloured again when it closes. False when the field is no grid of the module or
+    // the editor could not read its rows (told).
+    bool Open_Grid_Entry(const std::string& fieldname);
+
     // The help topic of the window.
     std::int16_t helpContextId = 0;
 
@@ -193,6 +198,8 @@ private:
     void cmdDataEntry_KeyUp(int keyCode);
     void VScroll1_Change(int value);
     void HScroll1_Change(int value);
+    // The grid fields' buttons of the screen just built open their row editors.
+    void connectGridButtons();
     // The screen header boxes' value of a field as shown.
     std::string headerText(platform::dao::Recordset& master, const std::string& fieldname,
                            std::int16_t edittype, std::int16_t indent, const std::string& title);

@@ -684,6 +684,7 @@ void dasmain::VarForm_Load()
             entry.objectAs<dictionary::clsSuperObject>()->Status = 0;
         }
         EnableObjects();
+        connectGridButtons();
     } catch (const std::exception& failure) {
         shell::VelMsg(failure.what(), shell::vbOKOnly, "");
         QApplication::restoreOverrideCursor();

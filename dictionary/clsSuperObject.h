@@ -183,6 +183,11 @@ public:
 
     // Whether the field may be left. Leaving checks nothing yet: every leave is allowed.
     bool Lostfocus(std::int16_t nIndex, std::int16_t bForceEval);
+    // The message a stored value is refused with when it fails the field's checks (no number,
+    // date, time or ICD-9 code; more whole digits or decimals than the format; digits a
+    // "REQDIGIT" field lacks; no state code for "STATE"); empty when it passes, as an empty or
+    // unable-to-determine value always does. An ICD-9 code gets its point as it is checked.
+    std::string valueCheckMessage();
     // Whether a typed key (or with -999 the whole text) is allowed by the option codes.
     bool allowed_values(std::int16_t lockeyascii, const std::string& loctext, std::int16_t selected_length);
     // Whether the text is one of the 53 state codes.

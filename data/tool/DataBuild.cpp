@@ -190,8 +190,32 @@ void writeDictionary(const Module& module, const std::filesystem::path& file)
         }
         return dao::null;
     };
+    // A view of a grid or medication list is marked as one, for post-processing's grid branch.
+    const TextTable& views = module.text.dictionary.rows("VIEWS");
+    std::map<std::string, std::string, NoCaseLess> editTypes;
+    for (std::size_t r = 0; r < master.rowCount(); ++r)
+        editTypes.emplace(trim(master.text(r, "fieldname")), trim(master.text(r, "edittype")));
+    const auto isList = [&](const std::string& fieldname) {
+        const auto found = editTypes.find(trim(fieldname));
+        return found != editTypes.end() && (found->second == "3" || found->second == "5");
+    };
+    const ComputedValue viewColumns = [&](std::size_t row, std::string_view column) -> dao::Variant {
+        if (!equalsNoCase(column, "Multiple"))
+            throw DataError("VIEWS has a computed column the build does not know: " + std::string(column));
+        return isList(views.text(row, "fieldname"));
+    };
+    // A grid column's screen is the screen its grid is first shown on, in the module's screen order.
+    const ComputedValue gridColumns = [&](std::size_t row, std::string_view column) -> dao::Variant {
+        if (!equalsNoCase(column, "screenname"))
+            throw DataError("MULTVIEWS has a computed column the build does not know: " + std::string(column));
+        const std::string parent = module.text.dictionary.rows("MULTVIEWS").text(row, "parentfield");
+        const std::string screen = gridScreen(module.text.dictionary, "KESH", parent);
+        return screen.empty() ? dao::Variant() : dao::Variant(screen);
+    };
     dao::Database db = newDatabase(file);
-    writeTables(db, module.text.dictionary, {{"MASTER", masterColumns}, {"KESH_d100", recordColumns}});
+    writeTables(db, module.text.dictionary,
+                {{"MASTER", masterColumns}, {"KESH_d100", recordColumns}, {"VIEWS", viewColumns},
+                 {"MULTVIEWS", gridColumns}});
     db.Close();
 }
 

@@ -433,6 +433,17 @@ std::vector<RecordField> recordLayout(const DatabaseText& dictionary, std::strin
     return fields;
 }
 
+std::string gridScreen(const DatabaseText& dictionary, std::string_view moduleId, std::string_view grid)
+{
+    for (const std::string& screen : moduleScreens(dictionary, moduleId)) {
+        for (const ViewRow& view : viewsOf(dictionary, screen)) {
+            if (equalsNoCase(view.fieldname, grid))
+                return screen;
+        }
+    }
+    return {};
+}
+
 TableSpec storageTableSpec(const StorageTable& table)
 {
     TableSpec spec;

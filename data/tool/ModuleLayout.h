@@ -84,6 +84,10 @@ int tableSizeOf(const DatabaseText& dictionary);
 // The load order and the storage split of the module's variables, as the engine makes them.
 ModuleLayout computeModuleLayout(const DatabaseText& dictionary, std::string_view moduleId);
 
+// The screen of the module on which a grid variable is first shown (screen-set, screen order);
+// empty when it is on none.
+std::string gridScreen(const DatabaseText& dictionary, std::string_view moduleId, std::string_view grid);
+
 // A storage table as the data store declares it: one text column per variable, as long as its
 // fieldlen, and the case key (QID, REABSTRA, and MULTCNT for a list table) as the primary index.
 TableSpec storageTableSpec(const StorageTable& table);

@@ -262,6 +262,27 @@ void checkScreens(const ModuleText& module, const ModuleLayout& layout, Problems
         if (!screenNames.count(screen) && !equalsNoCase(screen, deriveScreen))
             problems.add("VIEWS: row for " + views.text(r, "fieldname") + " names an unknown screen " + screen);
     }
+    // A grid column belongs to a grid that a screen of the module shows, and only to it.
+    const TextTable& multviews = d.rows("MULTVIEWS");
+    const TextTable& master = d.rows("MASTER");
+    std::map<std::string, std::string, NoCaseLess> editTypes;
+    for (std::size_t r = 0; r < master.rowCount(); ++r)
+        editTypes.emplace(trim(master.text(r, "fieldname")), trim(master.text(r, "edittype")));
+    for (std::size_t r = 0; r < multviews.rowCount(); ++r) {
+        const std::string parent = multviews.text(r, "parentfield");
+        const std::string column = multviews.text(r, "fieldname");
+        const auto kind = editTypes.find(trim(parent));
+        if (kind == editTypes.end() || (kind->second != "3" && kind->second != "5"))
+            problems.add("MULTVIEWS: " + column + " names " + parent + ", which is no grid or medication list");
+        else if (gridScreen(d, layout.moduleId, parent).empty())
+            problems.add("MULTVIEWS: the grid " + parent + " of " + column + " is on no screen of the module");
+        if (!editTypes.count(trim(column)))
+            problems.add("MULTVIEWS: grid column " + column + " is not in MASTER");
+        for (std::size_t v = 0; v < views.rowCount(); ++v) {
+            if (equalsNoCase(trim(views.text(v, "fieldname")), trim(column)))
+                problems.add("MULTVIEWS: grid column " + column + " is also on screen " + views.text(v, "screenname"));
+        }
+    }
     // A derived variable lives in the derive tables only: it may not be shown on a module screen.
     std::set<std::string, NoCaseLess> derived;
     for (std::size_t r = 0; r < views.rowCount(); ++r) {

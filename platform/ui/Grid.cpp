@@ -2,7 +2,12 @@
 
 #include "platform/win/CharWidths.h"
 
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QPointer>
+#include <QStyledItemDelegate>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -62,6 +67,75 @@ private:
 
 } // namespace
 
+// The cells' editors: a line of text, or a drop-down list for a column of choices. A change the
+// user commits is reported by the grid after the editor has gone.
+class GridEditing : public QStyledItemDelegate {
+public:
+    explicit GridEditing(Grid& grid)
+        : QStyledItemDelegate(&grid)
+        , grid_(grid)
+    {
+    }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QStringList choices = grid_.columnChoices(index.column());
+        if (!choices.isEmpty()) {
+            auto* list = new QComboBox(parent);
+            list->addItems(choices);
+            grid_.openEditor_ = list;
+            return list;
+        }
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor); line != nullptr && grid_.columnMaxLength(index.column()) > 0) {
+            line->setMaxLength(grid_.columnMaxLength(index.column()));
+        }
+        grid_.openEditor_ = editor;
+        return editor;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        if (auto* list = qobject_cast<QComboBox*>(editor)) {
+            list->setCurrentIndex(std::max(0, list->findText(index.data().toString())));
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        const QString before = index.data().toString();
+        QString after;
+        if (auto* list = qobject_cast<QComboBox*>(editor)) {
+            after = list->currentText();
+        } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            after = line->text();
+        } else {
+            QStyledItemDelegate::setModelData(editor, model, index);
+            after = index.data().toString();
+        }
+        if (after == before) {
+            return;
+        }
+        model->setData(index, after);
+        const int row = index.row() + 1;
+        const int column = index.column();
+        QPointer<Grid> grid(&grid_);
+        QMetaObject::invokeMethod(
+            &grid_,
+            [grid, row, column, after] {
+                if (grid) {
+                    emit grid->cellEdited(row, column, after);
+                }
+            },
+            Qt::QueuedConnection);
+    }
+
+private:
+    Grid& grid_;
+};
+
 Grid::Grid(QWidget* parent)
     : QTableWidget(parent)
 {
@@ -74,6 +148,7 @@ Grid::Grid(QWidget* parent)
     horizontalHeader()->setMinimumSectionSize(1);
     verticalHeader()->hide();
     setItemPrototype(new GridCell);
+    setItemDelegate(new GridEditing(*this));
     setSelectionBehavior(SelectRows);
     setSelectionMode(SingleSelection);
     setWordWrap(false);
@@ -240,6 +315,42 @@ void Grid::selectAllRows()
 void Grid::clearRowSelection()
 {
     clearSelection();
+}
+
+void Grid::setColumnChoices(int column, const QStringList& choices)
+{
+    if (choices.isEmpty()) {
+        choices_.erase(column);
+    } else {
+        choices_[column] = choices;
+    }
+}
+
+QStringList Grid::columnChoices(int column) const
+{
+    const auto found = choices_.find(column);
+    return found == choices_.end() ? QStringList() : found->second;
+}
+
+void Grid::setColumnMaxLength(int column, int characters)
+{
+    maxLengths_[column] = std::max(characters, 0);
+}
+
+int Grid::columnMaxLength(int column) const
+{
+    const auto found = maxLengths_.find(column);
+    return found == maxLengths_.end() ? 0 : found->second;
+}
+
+void Grid::commitEdit()
+{
+    if (QWidget* editor = openEditor_.data(); editor != nullptr && state() == EditingState) {
+        openEditor_.clear();
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 void Grid::sortRows(int keyColumn, Order order)

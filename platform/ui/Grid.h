@@ -1,9 +1,15 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTableWidget>
 
+#include <map>
+
 namespace platform::ui {
+
+class GridEditing;
 
 // A spreadsheet-like grid of texts. Row 0 is the header row (the column captions), data rows run
 // from 1 to rowCount(). Column 0 is the row-header column, kept hidden; data columns run from 1
@@ -63,6 +69,16 @@ public:
     void selectAllRows();
     void clearRowSelection();
 
+    // What editing a cell of a data column offers: a drop-down list of fixed choices (an empty list
+    // gives a line of text again), and for text the most characters it takes (0: no limit).
+    void setColumnChoices(int column, const QStringList& choices);
+    QStringList columnChoices(int column) const;
+    void setColumnMaxLength(int column, int characters);
+    int columnMaxLength(int column) const;
+    // Ends the edit of a cell that is open, keeping its text, and reports every edit not yet
+    // reported before it returns (as before a command that must see the cells as typed).
+    void commitEdit();
+
     // Sorts all data rows, every column with them, by the texts of one column, ignoring letter case;
     // rows of equal keys keep their order. The active cell and the selection stay with their rows.
     void sortRows(int keyColumn, Order order);
@@ -74,6 +90,9 @@ signals:
     void keyPressed(int key, Qt::KeyboardModifiers modifiers);
     void keyReleased(int key, Qt::KeyboardModifiers modifiers);
     void mouseReleased(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+    // The user changed a cell's text by editing it; reported once the editor has closed, so that
+    // a receiver may put up a box or set the cell's text back.
+    void cellEdited(int row, int column, const QString& text);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -88,7 +107,12 @@ private:
     // The item of a data cell, made when missing.
     QTableWidgetItem* cell(int row, int column);
 
+    friend class GridEditing;
+
     bool locked_ = false;
+    QPointer<QWidget> openEditor_;
+    std::map<int, QStringList> choices_;
+    std::map<int, int> maxLengths_;
     int headerActiveColumn_ = 0;
     RowSelection rowSelection_ = RowSelection::Single;
 };

@@ -78,8 +78,11 @@ void expectStorageAgrees(const fs::path& dictionaryFile, const fs::path& storeFi
         if (f[1].value_or("0") == "0" || placed.count(name))
             continue;
         placed.insert(name);
-        ASSERT_NE(f[2], "3") << "the module has no grid";
-        ASSERT_NE(f[2], "5") << "the module has no grid";
+        if (f[2] == "3" || f[2] == "5") {
+            // A grid keeps its own list table and takes no place in the main tables.
+            EXPECT_EQ(f[3].value_or("").rfind("KESHML", 0), 0U) << name;
+            continue;
+        }
         if (next == static_cast<std::size_t>(size)) {
             EXPECT_EQ(columns.size(), static_cast<std::size_t>(size)) << table;
             table = "KESHS" + std::to_string(++split);
@@ -136,6 +139,34 @@ TEST(GeneratedFiles, TheDeriveTableHoldsTheDeriveScreen)
         EXPECT_EQ(r[1], "DERIVE");
     }
     EXPECT_EQ(store.columns("DERIVE"), expected);
+}
+
+TEST(GeneratedFiles, TheMedicationGridHasItsListTable)
+{
+    const SqliteReader dictionary(datatest::appFolder() / "KESHDICT.MDB");
+    const SqliteReader store(datatest::dataStoreFolder() / "KESH.MDB");
+    std::vector<std::string> expected = {"QID", "REABSTRA", "MULTCNT", "KESHMEDS"};
+    for (const Row& r : dictionary.rows("SELECT MULTVIEWS.fieldname, MASTER.pcfile, MASTER.multchild, "
+                                        "MULTVIEWS.screenname FROM MULTVIEWS INNER JOIN MASTER ON "
+                                        "MULTVIEWS.fieldname = MASTER.fieldname WHERE parentfield = 'KESHMEDS' "
+                                        "ORDER BY MULTVIEWS.\"order\"")) {
+        expected.push_back(upper(*r[0]));
+        EXPECT_EQ(r[1], "KESHML1") << *r[0];
+        EXPECT_EQ(r[2], "-1") << *r[0] << " is a grid column";
+        EXPECT_EQ(r[3], "medical") << *r[0];
+    }
+    EXPECT_EQ(store.columns("KESHML1"), expected);
+    const std::vector<Row> grid = dictionary.rows(
+        "SELECT MASTER.pcfile, MASTER.multchild, VIEWS.Multiple FROM MASTER INNER JOIN VIEWS ON "
+        "MASTER.fieldname = VIEWS.fieldname WHERE MASTER.fieldname = 'KESHMEDS'");
+    ASSERT_EQ(grid.size(), 1U);
+    EXPECT_EQ(grid[0][0], "KESHML1");
+    EXPECT_EQ(grid[0][1], "0") << "the grid variable is no column of itself";
+    EXPECT_EQ(grid[0][2], "-1") << "the grid's view is marked as a grid's";
+    EXPECT_EQ(dictionary.rows("SELECT fieldname FROM VIEWS WHERE Multiple <> 0").size(), 1U);
+    // The row number is part of the key: two rows of one case may not share it.
+    const std::vector<Row> key = store.rows("SELECT name FROM pragma_index_list('KESHML1') WHERE \"unique\" = 1");
+    EXPECT_FALSE(key.empty());
 }
 
 TEST(GeneratedFiles, EveryRecordFieldIsAColumnOfTheAssessmentTable)

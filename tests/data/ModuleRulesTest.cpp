@@ -173,6 +173,15 @@ TEST(ModuleRules, EachFaultIsNamed)
          [](DataCopy& d) { d.setCell("MASTER", "fieldname", "KESH9", "fieldlen", "5"); },
          "KESH: column KESH9 is 5 characters wide, narrower than the record items 9A, 9B, 9C, 9D, 9E, 9F (6 "
          "characters)"},
+        {"a grid column under no grid",
+         [](DataCopy& d) { d.setCell("MULTVIEWS", "fieldname", "KESHMEDDOSE", "parentfield", "KESH23"); },
+         "MULTVIEWS: KESHMEDDOSE names KESH23, which is no grid or medication list"},
+        {"a grid on no screen",
+         [](DataCopy& d) { d.replaceInFile("dictionary/VIEWS.tsv", "medical\t16\tKESHMEDS", "nowhere\t16\tKESHMEDS"); },
+         "MULTVIEWS: the grid KESHMEDS of KESHMEDNAME is on no screen of the module"},
+        {"a grid column also on a screen",
+         [](DataCopy& d) { d.replaceInFile("dictionary/VIEWS.tsv", "medical\t16\tKESHMEDS", "medical\t16\tKESHMEDDOSE"); },
+         "MULTVIEWS: grid column KESHMEDDOSE is also on screen medical"},
     };
     for (const Case& c : cases) {
         DataCopy data;

@@ -140,6 +140,8 @@ TEST_F(DataEntryCommands, EveryMenuItemSendsItsCommand)
 
 TEST_F(DataEntryCommands, TheBarsButtonsRunTheirActionsAndReloadTheScreen)
 {
+    // The data-entry time the About hook is told is the clock's: held still, none passes.
+    platform::clock::FixedClock clock(QDateTime(QDate(2005, 3, 21), QTime(9, 0)));
     struct Button {
         int index;
         std::vector<std::string> calls;

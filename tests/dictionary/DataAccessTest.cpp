@@ -189,8 +189,8 @@ TEST_F(CaseData, EveryNamedDictionaryQueryOpens)
         long rows; // -1: any number
     };
     const std::vector<Case> cases{
-        {"MASTER", {}, false, 220},
-        {"MASTERSORTTITLE", {}, false, 220},
+        {"MASTER", {}, false, 225},
+        {"MASTERSORTTITLE", {}, false, 225},
         {"VIEWDERIVED", {"kesh"}, false, 6},
         {"MODULEFIELDS", {"KESH"}, false, -1},
         {"MODULEFIELD", {"KESH", "KESH1A"}, false, 2},
@@ -215,6 +215,9 @@ TEST_F(CaseData, EveryNamedDictionaryQueryOpens)
         {"DISTINCTVIEWSCREEN", {"scrhead"}, false, 1},
         {"COUNTVIEWFIELD", {"CORR_NUM"}, false, 3},
         {"MULTVIEWFIELDS", {"G"}, false, 0},
+        {"MULTVIEWFIELDS", {"KESHMEDS"}, false, 4},
+        // medical is a screen of both the original and the correction screen set.
+        {"MODULEMULTFIELD", {"KESH", "KESHMEDNAME"}, false, 2},
         {"MULTVIEWFIELDSDERIVED", {"G"}, false, 0},
         {"MULTVIEWFIELD", {"", "F", "G"}, false, 0},
         {"MULTVIEWFIELDONLY", {"F", "G"}, false, 0},

@@ -138,6 +138,7 @@ void createStorageTable(dao::Database& db, const std::string& name, const std::v
         key.unique = true;
         def.indexes.push_back(key);
     }
+    db.Execute("DROP TABLE IF EXISTS " + dao::quoteName(name));
     db.CreateTable(def);
 }
 

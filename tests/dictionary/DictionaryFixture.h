@@ -45,7 +45,7 @@ private:
     int multOrder_ = 0;
 };
 
-// A data store table with text columns, in order.
+// A data store table with text columns, in order, in place of one of that name the data build made.
 void createStorageTable(platform::dao::Database& db, const std::string& name, const std::vector<std::string>& columns,
                         bool uniqueCaseKey = false);
 

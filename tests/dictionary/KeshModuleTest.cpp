@@ -96,7 +96,7 @@ TEST_F(KeshModule, OptionsComeFromTheModuleFiles)
     EXPECT_EQ(o.module_id, "KESH");
     EXPECT_EQ(o.path_diction, folder + "KESHDICT.MDB");
     EXPECT_EQ(o.conn_data, folder + "KESH.MDB");
-    EXPECT_EQ(o.tables, "DERIVE;KESH;");
+    EXPECT_EQ(o.tables, "DERIVE;KESH;KESHML1;");
     EXPECT_EQ(o.UTDCharacter, "-");
     EXPECT_TRUE(o.ClearDisabledGrid);
     EXPECT_TRUE(o.DisableIfExitRule);

@@ -184,18 +184,21 @@ TEST_F(HideDeleteResetTest, GivingUpOnALockIsAFailure)
 
 TEST_F(HideDeleteResetTest, TheStorageTablesComeFromTheDictionary)
 {
-    EXPECT_EQ(management::AssessmentStorageTables(), (std::vector<std::string>{"DERIVE", "KESH"}));
-    shell::shellState().DictionaryDb.Execute("UPDATE MASTER SET pcfile = 'KESHML1' WHERE fieldname = 'kesh13'");
-    EXPECT_THROW(management::AssessmentStorageTables(), dao::DaoError) << "a table the store lacks";
-    store().Execute("CREATE TABLE KESHML1 (QID TEXT, REABSTRA TEXT, KESH13 TEXT)");
     EXPECT_EQ(management::AssessmentStorageTables(), (std::vector<std::string>{"DERIVE", "KESHML1", "KESH"}));
+    shell::shellState().DictionaryDb.Execute("UPDATE MASTER SET pcfile = 'KESHML2' WHERE fieldname = 'kesh13'");
+    EXPECT_THROW(management::AssessmentStorageTables(), dao::DaoError) << "a table the store lacks";
+    store().Execute("CREATE TABLE KESHML2 (QID TEXT, REABSTRA TEXT, KESH13 TEXT)");
+    EXPECT_EQ(management::AssessmentStorageTables(),
+              (std::vector<std::string>{"DERIVE", "KESHML1", "KESHML2", "KESH"}));
 
     addAssessment("1-00001", "2");
-    store().Execute("INSERT INTO KESHML1 (QID, REABSTRA) VALUES ('1-00001', '0')");
+    store().Execute("INSERT INTO KESHML1 (QID, REABSTRA, MULTCNT) VALUES ('1-00001', '0', '1')");
+    store().Execute("INSERT INTO KESHML2 (QID, REABSTRA) VALUES ('1-00001', '0')");
     boxes.answer(Answer::Yes);
     std::string message;
     EXPECT_TRUE(management::DeleteAssessment("1-00001", "SMITH", message));
     EXPECT_EQ(count("KESHML1", "1-00001"), "0");
+    EXPECT_EQ(count("KESHML2", "1-00001"), "0");
 }
 
 // ---- Hide All ---------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -194,6 +195,63 @@ TEST_F(GridTest, ADoubleClickIsReportedWithItsCellAndOnlyAnUnlockedCellOpensAnEd
     EXPECT_TRUE(grid.isCellLocked(2, 2)) << "locking the grid locks every cell";
     grid.setLocked(false);
     EXPECT_FALSE(grid.isCellLocked(5, 1));
+}
+
+TEST_F(GridTest, AnEditIsReportedOnceItsEditorHasClosedAndAChoiceColumnOffersItsChoices)
+{
+    QSignalSpy edits(&grid, &pu::Grid::cellEdited);
+    // A closed editor is deleted later; the open one is the one shown.
+    const auto shownList = [this]() -> QComboBox* {
+        for (QComboBox* list : grid.viewport()->findChildren<QComboBox*>()) {
+            if (list->isVisible()) {
+                return list;
+            }
+        }
+        return nullptr;
+    };
+    grid.setLocked(false);
+    grid.setColumnMaxLength(1, 4);
+    grid.setColumnChoices(2, {"", "ANN", "BOB"});
+
+    grid.setActiveCell(1, 1);
+    QTest::keyClick(&grid, Qt::Key_F2);
+    auto* line = grid.viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->maxLength(), 4);
+    line->selectAll();
+    QTest::keyClicks(line, "JONES");
+    QTest::keyClick(line, Qt::Key_Return);
+    EXPECT_EQ(edits.count(), 0) << "not while the edit is being taken";
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(edits.count(), 1);
+    EXPECT_EQ(edits.at(0), (QList<QVariant>{1, 1, QString("JONE")}));
+    EXPECT_EQ(grid.text(1, 1), "JONE");
+
+    grid.setActiveCell(2, 2);
+    QTest::keyClick(&grid, Qt::Key_F2);
+    QComboBox* list = shownList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->count(), 3);
+    EXPECT_EQ(list->currentText(), "BOB") << "the list starts on the cell's text";
+    grid.commitEdit();
+    EXPECT_EQ(edits.count(), 1) << "no change, no report";
+
+    grid.setActiveCell(3, 2);
+    QTest::keyClick(&grid, Qt::Key_F2);
+    list = shownList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->currentText(), "") << "a text that is no choice starts on the first";
+    list->setCurrentIndex(1);
+    grid.commitEdit();
+    ASSERT_EQ(edits.count(), 2) << "committing reports the open edit at once";
+    EXPECT_EQ(edits.at(1), (QList<QVariant>{3, 2, QString("ANN")}));
+
+    grid.setActiveCell(1, 1);
+    QTest::keyClick(&grid, Qt::Key_F2);
+    grid.commitEdit();
+    EXPECT_EQ(edits.count(), 2) << "an edit that changes nothing is not reported";
 }
 
 TEST_F(GridTest, KeysAreReportedAroundTheMoveAndALetterNeverJumpsToARow)
