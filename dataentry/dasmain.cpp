@@ -3,6 +3,7 @@
 #include "dataentry/DataEntryEnded.h"
 #include "dataentry/SessionRules.h"
 #include "dataentry/ValueDisplay.h"
+#include "dataentry/dasmainFields.h"
 #include "dataentry/basSaveCase.h"
 #include "dataentry/share_dataentry.h"
 
@@ -103,6 +104,7 @@ dasmain::dasmain(QWidget* parent)
 {
     setObjectName("dasmain");
     buildControls();
+    fieldEvents_ = new FieldEvents(*this);
     Form_Load();
 }
 

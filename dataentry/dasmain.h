@@ -6,6 +6,7 @@
 // window's control arrays through the window's side of the field host.
 
 #include "dataentry/ScreenTabs.h"
+#include "dataentry/SessionFieldRules.h"
 
 #include "dictionary/FieldHost.h"
 
@@ -30,6 +31,8 @@ class QMenu;
 class QScrollBar;
 
 namespace dataentry {
+
+class FieldEvents;
 
 class dasmain : public QMainWindow, public dictionary::FieldHost {
 public:
@@ -78,6 +81,18 @@ public:
     void Reload_Screens(std::int16_t subtabnumb);
     std::string Speak_Form();
     std::string GetScreenName(const std::string& locfldname);
+
+    // The field controls' events (dasmainFields.cpp): the field pop-up menu for the field its tag
+    // names (optionIndex: the right-clicked box of a check list, else 0), the spoken labels of a
+    // list of field names, and the text of a text file the user picks (empty when none or too
+    // much, told) for a box holding existingLength characters less 3.
+    void Show_Variable_Menu(std::int16_t optionIndex);
+    std::string SpeakLabels(const std::string& speak_labels);
+    std::string SpeakLabelsEnd(const std::string& speak_labels);
+    std::string Import_Text_File(std::int64_t existingLength);
+    QMenu& mnuDataEntry();
+    // The index of the box in which a key is down, -1 for none.
+    std::int16_t PendingKeyIndex() const;
 
     // The help topic of the window.
     std::int16_t helpContextId = 0;
@@ -130,6 +145,7 @@ public:
                              std::int16_t length, const std::string& value, const std::string& format) override;
     std::string codeDescription(const std::string& code, const std::string& kind) override;
     std::string applicationFolder() override;
+    dictionary::FieldRules* fieldRules() override { return &fieldRules_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -162,6 +178,10 @@ private:
                            std::int16_t edittype, std::int16_t indent, const std::string& title);
     // Leaves the case as it stands: saved unless only viewed, the calling window shown again.
     void leaveCase();
+
+    friend class FieldEvents;
+    FieldEvents* fieldEvents_ = nullptr;
+    SessionFieldRules fieldRules_{*this};
 
     QWidget* buttonStrip_ = nullptr;
     std::map<int, platform::ui::ThreeDButton*> cmdDataEntry_;
