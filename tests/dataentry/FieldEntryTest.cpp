@@ -7,6 +7,7 @@
 
 #include "dictionary/ModuleVariable.h"
 
+#include "platform/clock/FixedClock.h"
 #include "platform/speech/VoiceRecorder.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/FileDialog.h"
@@ -407,6 +408,68 @@ TEST_F(ChangeActions, ClearingBoxesFollowTheirMask)
     box(3).click();
     EXPECT_EQ(box(0).checkState(), Qt::Unchecked) << "an ordinary box clears the clearing ones";
     EXPECT_EQ(box(5).checkState(), Qt::Unchecked);
+}
+
+TEST_F(ChangeActions, HotKeysGiveTodayAsTheDateItemsStoreIt)
+{
+    platform::clock::FixedClock clock(QDateTime(QDate(2005, 3, 1), QTime(14, 30)));
+    dasmain& w = open();
+    w.tabScreens().setActive(1);
+    QTest::keyClick(&w.tabScreens(), Qt::Key_Space);
+    ASSERT_EQ(w.pubCurrScreen, "admit");
+    for (const char* key : {"T", "t"}) {
+        SCOPED_TRACE(key);
+        field("KESH12")->setData("");
+        ui::MaskedEdit& admission = mask("KESH12");
+        admission.setFocus();
+        QTest::keyClicks(&admission, key);
+        EXPECT_EQ(admission.enteredText(), "03/01/2005") << "the key itself is dropped";
+        moveTo("KESH13");
+        EXPECT_EQ(stored("KESH12"), "03/01/2005") << "the date alone, which the item's check takes";
+    }
+}
+
+TEST_F(ChangeActions, RefusingADisablingPutsTheOldValueBack)
+{
+    fill(qid, {{"KESH12", "03/01/2005"}, {"KESH16", "01"}, {"KESH17", "1"}});
+    dasmain& w = open();
+    w.tabScreens().setActive(1);
+    QTest::keyClick(&w.tabScreens(), Qt::Key_Space);
+    ASSERT_EQ(w.pubCurrScreen, "admit");
+    dataEntryState().goptions->WarnOnDisable = true;
+    QComboBox& setting = w.controls().Combo1[field("KESH16")->nListBoxIndex];
+    const int other = setting.findText("02", Qt::MatchStartsWith);
+    ASSERT_GE(other, 0);
+    boxes.answer(Answer::No);
+    setting.setCurrentIndex(other);
+    emit setting.activated(other);
+    ASSERT_EQ(boxes.pending(), 0u) << "the disabling was asked about";
+    EXPECT_EQ(field("KESH16")->storedValue(), "01");
+    EXPECT_TRUE(setting.currentText().startsWith("01")) << "the old value is shown again";
+    EXPECT_EQ(stored("KESH16"), "01");
+    EXPECT_EQ(stored("KESH17"), "1") << "nothing was disabled";
+}
+
+TEST_F(ChangeActions, TypedCodesAndEmptiedBoxesGiveTheirValues)
+{
+    changeDictionary("UPDATE MASTER SET edittype = 6, fieldlen = 7, FieldData = 'D;', tag = 'UPPERCASE;' "
+                     "WHERE fieldname = 'KESH1B'");
+    changeDictionary("UPDATE MASTER SET edittype = 7, Fieldformat = '999.9', tag = '' WHERE fieldname = 'KESH11'");
+    open();
+    type("KESH1B", "(e8889) fall from a ladder");
+    moveTo("KESH4");
+    EXPECT_EQ(stored("KESH1B"), "E888.9") << "the code between the parentheses, with its point";
+    type("KESH11", "12");
+    type("KESH11", "");
+    EXPECT_EQ(field("KESH11")->storedValue(), "") << "a box showing only its literals is empty";
+}
+
+TEST_F(ChangeActions, SaveOnChangeStoresBeforeTheLeave)
+{
+    changeDictionary("UPDATE MASTER SET tag = 'RUNSAVEONCHANGE;' WHERE fieldname = 'KESH4'");
+    open();
+    type("KESH4", "ANN");
+    EXPECT_EQ(stored("KESH4"), "ANN") << "stored at every change";
 }
 
 // ---- The field menu -------------------------------------------------------------------------
