@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QTest>
 
 #include <algorithm>
@@ -100,6 +101,26 @@ TEST_F(KeshEntryRules, TheDatesOfAdmissionAndDischargeTakeTodayByT)
     type("KESH13", "t");
     mask("KESH12").setFocus();
     EXPECT_EQ(stored("KESH13"), "03/04/2005");
+}
+
+TEST_F(KeshEntryRules, ASecondMedicarePayerWarnsOnLeavingTheItem)
+{
+    fill(qid, {{"KESH12", "03/01/2005"}, {"KESH20A", "02"}});
+    dasmain& w = openOn(1);
+    ASSERT_EQ(w.pubCurrScreen, "admit");
+    QComboBox& secondPayer = w.controls().Combo1[field("KESH20B")->nListBoxIndex];
+    const int medicare = secondPayer.findText("51", Qt::MatchStartsWith);
+    ASSERT_GE(medicare, 0);
+    secondPayer.setFocus();
+    secondPayer.setCurrentIndex(medicare);
+    emit secondPayer.activated(medicare);
+    boxes.answer(ui::Answer::Retry);
+    mask("KESH12").setFocus();
+    ASSERT_EQ(boxes.pending(), 0u);
+    EXPECT_NE(boxes.shown().back().text.find("(Value for 20B cannot be 02 or 51 if 20A is 02 or 51.)"),
+              std::string::npos);
+    EXPECT_EQ(QApplication::focusWidget(), &secondPayer) << "Retry keeps the user in the item";
+    EXPECT_EQ(stored("KESH20B"), "51") << "a warned value is stored";
 }
 
 } // namespace
