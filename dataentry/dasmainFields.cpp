@@ -36,6 +36,7 @@
 
 #include <exception>
 #include <fstream>
+#include <utility>
 
 namespace dataentry {
 
@@ -308,7 +309,9 @@ void FieldEvents::leave(Kind kind, QWidget& member)
     }
     const std::string fieldname = tag.toStdString();
     try {
-        if (const auto field = fieldOf(member); field && !field->Lostfocus(indexOf(member), 0)) {
+        const auto field = fieldOf(member);
+        leaveRefused_ = field && !field->Lostfocus(indexOf(member), 0);
+        if (leaveRefused_) {
             window_.Restore_Screen_Tabs(window_.LastTabIndex(), window_.LastSubTabIndex());
         }
     } catch (const std::exception&) {
@@ -558,7 +561,8 @@ bool FieldEvents::mouseDown(Kind kind, QWidget& member, QMouseEvent& event)
     default:
         break;
     }
-    if (first && !leaveFirst()) {
+    const bool refused = std::exchange(leaveRefused_, false);
+    if (first && (refused || !leaveFirst())) {
         return true;
     }
     if (kind == Kind::CheckBox && type == dictionary::CheckList) {

@@ -79,6 +79,9 @@ private:
     void mnuUTD_Click();
 
     dasmain& window_;
+    // The last leave was refused: a right click that moved the focus out of a field whose value
+    // was refused opens no menu.
+    bool leaveRefused_ = false;
     QAction* mnuL3_ = nullptr;
     QAction* mnuDEClear_ = nullptr;
     QAction* mnuCheckAll_ = nullptr;

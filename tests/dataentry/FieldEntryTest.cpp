@@ -19,6 +19,8 @@
 
 #include <QDateTime>
 #include <QKeyEvent>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -45,6 +47,12 @@ protected:
         useCase(qid);
         // The identification items are copied from the patient's records; here they are entered.
         changeDictionary("UPDATE VIEWS SET readonly = 0 WHERE screenname = 'ident'");
+    }
+    void TearDown() override
+    {
+        // The voices made for a test's recorder go with it.
+        shell::shellState().SpeechVoice.reset();
+        WindowFixture::TearDown();
     }
 
     void changeDictionary(const std::string& sql)
@@ -526,6 +534,51 @@ TEST_F(FieldMenu, ClearVariableEmptiesAndStoresThePickOneField)
         << "the optional items are hidden again";
 }
 
+TEST_F(FieldMenu, MarkAsUtdGraysTheRightClickedBoxOfACheckList)
+{
+    changeDictionary("UPDATE MASTER SET tag = '' WHERE fieldname = 'KESH9'");
+    dasmain& w = open();
+    const auto list = field("KESH9");
+    const int index = list->nFirstIndex + 1;
+    list->tag = "ALLOWUTD:" + std::to_string(index) + ";";
+    QCheckBox& box = w.controls().CheckBox[index];
+    ui::PopupMenuResponder menus;
+    menus.choose("Mark As UTD");
+    QTest::mouseClick(&box, Qt::RightButton);
+    ASSERT_EQ(menus.pending(), 0u);
+    EXPECT_EQ(box.checkState(), Qt::PartiallyChecked);
+    EXPECT_FALSE(list->makecheckUTD) << "the mark is consumed";
+    EXPECT_EQ(w.pubCurrFieldName, "KESH9");
+    EXPECT_NE(list->storedValue().find('-'), std::string::npos) << "the box's answer cannot be determined";
+}
+
+TEST_F(FieldMenu, F1WithSpeechOpensTheHelpOfAFieldOfferingNothingElse)
+{
+    dasmain& w = open();
+    mask("KESH4").setFocus();
+    shell::shellState().SpeechEnabled = -1;
+    platform::speech::VoiceRecorder voice;
+    shell::shellState().SpeechVoice = platform::speech::createVoice();
+    bool helpShown = false;
+    testsupport::whenShown([&](QWidget& shown) { helpShown = shown.windowTitle().contains("KESH4"); });
+    QTest::keyClick(&mask("KESH4"), Qt::Key_F1);
+    EXPECT_TRUE(helpShown) << "the help of the item";
+    EXPECT_EQ(ui::controlTag(w.mnuDataEntry()), "KESH4");
+}
+
+TEST_F(FieldMenu, ARightClickWhoseLeaveIsRefusedOpensNoMenu)
+{
+    changeDictionary("UPDATE MASTER SET edittype = 7, Fieldformat = '999.9', tag = '' WHERE fieldname = 'KESH11'");
+    dasmain& w = open();
+    type("KESH11", "1234");
+    const auto pickOne = field("KESH8");
+    ui::PopupMenuResponder menus;
+    boxes.answer(Answer::Ok);
+    QTest::mouseClick(&w.controls().Radio[pickOne->nFirstIndex], Qt::RightButton);
+    EXPECT_TRUE(menus.shown().empty()) << "the number is refused first";
+    EXPECT_EQ(boxes.shown().back().text, "Enter no more than 3 whole digits.");
+}
+
 // ---- Spoken prompts -------------------------------------------------------------------------
 
 using SpokenPrompts = FieldEntry;
@@ -539,12 +592,38 @@ TEST_F(SpokenPrompts, TextBoxesSpeakTheirTitleAndValue)
     EXPECT_EQ(w.SpeakLabels("NOSUCH;KESH5A;"), " " + field("KESH5A")->FieldTitle());
     EXPECT_EQ(w.SpeakLabelsEnd("KESH6;KESH7"), " " + field("KESH6")->FieldTitle()) << "a last name without ';'";
     platform::speech::VoiceRecorder voice;
+    shell::shellState().SpeechVoice = platform::speech::createVoice();
     shell::shellState().SpeechEnabled = -1;
     mask("KESH4").setFocus();
     const std::vector<std::string> spoken = voice.spokenTexts();
     ASSERT_FALSE(spoken.empty());
     EXPECT_EQ(spoken.back(), "Enter  " + field("KESH5A")->FieldTitle() + field("KESH4")->FieldTitle() + ",  " +
                                  field("KESH6")->FieldTitle() + " value is ANN");
+}
+
+
+TEST_F(SpokenPrompts, ListsCombosAndBoxesDescribeTheirState)
+{
+    dasmain& w = open();
+    platform::speech::VoiceRecorder voice;
+    shell::shellState().SpeechVoice = platform::speech::createVoice();
+    shell::shellState().SpeechEnabled = -1;
+    const auto pickOne = field("KESH10");
+    QComboBox& combo = w.controls().Combo1[pickOne->nListBoxIndex];
+    combo.setFocus();
+    ASSERT_FALSE(voice.spokenTexts().empty());
+    EXPECT_EQ(voice.spokenTexts().back(),
+              "scroll up or down to select " + pickOne->FieldTitle() + ", , no item currently selected");
+    const auto checks = field("KESH9");
+    QCheckBox& first = w.controls().CheckBox[checks->nFirstIndex];
+    first.setCheckState(Qt::PartiallyChecked);
+    first.setFocus();
+    EXPECT_EQ(voice.spokenTexts().back().substr(0, 7), "Select ");
+    EXPECT_NE(voice.spokenTexts().back().find(" unchecked"), std::string::npos) << "a grayed box is unchecked";
+    shell::shellState().SpeechEnabled = 0;
+    voice.clear();
+    mask("KESH4").setFocus();
+    EXPECT_TRUE(voice.spokenTexts().empty()) << "silent with speech off";
 }
 
 } // namespace
