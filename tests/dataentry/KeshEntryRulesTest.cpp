@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <map>
 
 using namespace dataentry;
 using namespace dataentrytest;
@@ -74,6 +75,28 @@ TEST_F(KeshEntryRules, ThePressureUlcerTotalIsTheSumOfItsCounts)
     EXPECT_EQ(stored("KESH52FA"), "6");
     EXPECT_EQ(field("KESH52FA")->storedValue(), "6") << "the screen shows the new total";
     EXPECT_EQ(stored("KESH52FD"), "<null>") << "no total without a stage at discharge";
+}
+
+TEST_F(KeshEntryRules, TheMotorTotalAtAdmissionIsShownOnceEveryScoreIsIn)
+{
+    std::map<std::string, std::string> scores{{"KESH12", "03/01/2005"}};
+    for (const char* item : {"AA", "BA", "CA", "DA", "EA", "FA", "GA", "HA", "IA", "JA", "KA", "LA"}) {
+        scores[std::string("KESH39") + item] = "5";
+    }
+    fill(qid, scores);
+    WarningsAnswer goOn(false);
+    dasmain& w = openOn(5);
+    ASSERT_EQ(w.pubCurrScreen, "fimadm");
+    QComboBox& stairs = w.controls().Combo1[field("KESH39MA")->nListBoxIndex];
+    const int four = stairs.findText("4", Qt::MatchStartsWith);
+    ASSERT_GE(four, 0);
+    stairs.setFocus();
+    stairs.setCurrentIndex(four);
+    emit stairs.activated(four);
+    w.controls().Combo1[field("KESH39NA")->nListBoxIndex].setFocus();
+    EXPECT_EQ(stored("KESHMTOTA"), "64");
+    EXPECT_EQ(field("KESHMTOTA")->storedValue(), "64") << "the screen shows the total";
+    EXPECT_EQ(stored("KESHCTOTA"), "<null>") << "no cognitive score is in yet";
 }
 
 TEST_F(KeshEntryRules, APayerOtherThanMedicareIsAWarningOfThePayerScreen)

@@ -189,8 +189,8 @@ TEST_F(CaseData, EveryNamedDictionaryQueryOpens)
         long rows; // -1: any number
     };
     const std::vector<Case> cases{
-        {"MASTER", {}, false, 220},
-        {"MASTERSORTTITLE", {}, false, 220},
+        {"MASTER", {}, false, 224},
+        {"MASTERSORTTITLE", {}, false, 224},
         {"VIEWDERIVED", {"kesh"}, false, 6},
         {"MODULEFIELDS", {"KESH"}, false, -1},
         {"MODULEFIELD", {"KESH", "KESH1A"}, false, 2},
