@@ -219,8 +219,9 @@ void BM_LeaveField(benchmark::State& state)
         state.SkipWithError("the quality screen could not be opened");
         return;
     }
-    platform::ui::MaskedEdit& entered = numberBox(*window, "KESH52BA");
-    platform::ui::MaskedEdit& next = numberBox(*window, "KESH52CA");
+    // A count of the ulcer total: its leave re-derives the total and shows it.
+    platform::ui::MaskedEdit& entered = numberBox(*window, "KESH52CA");
+    platform::ui::MaskedEdit& next = numberBox(*window, "KESH52DA");
     int count = 1;
     for (auto _ : state) {
         state.PauseTiming();
@@ -233,8 +234,10 @@ void BM_LeaveField(benchmark::State& state)
         state.ResumeTiming();
         next.setFocus();
     }
-    if (dataentry::dataEntryState().colVariables->Item("KESH52BA").objectAs<dictionary::clsSuperObject>()->HasChanged) {
-        state.SkipWithError("the field was not left");
+    const auto& fields = *dataentry::dataEntryState().colVariables;
+    if (fields.Item("KESH52CA").objectAs<dictionary::clsSuperObject>()->HasChanged ||
+        fields.Item("KESH52FA").objectAs<dictionary::clsSuperObject>()->storedValue().empty()) {
+        state.SkipWithError("the field was not left, or its total not derived");
     }
     window->close();
 }
