@@ -18,6 +18,7 @@
 
 #include "platform/automation/AutomationObject.h"
 #include "platform/automation/Variant.h"
+#include "platform/outside/VelPictureEntry.h"
 
 #include <exception>
 
@@ -245,7 +246,7 @@ std::optional<std::string> SessionFieldRules::editPicture(const dictionary::Pict
     const dictionary::ModuleOptions& o = *s.goptions;
     try {
         const std::shared_ptr<automation::AutomationObject> entry =
-            shell::shellState().Classes->CreateObject(pictureEntryProgId);
+            shell::shellState().Classes->CreateObject(outside::pictureEntryProgId);
         std::string fieldvalue;
         platform::dao::Recordset row = s.gdbdiction.OpenRecordset(
             "SELECT fieldvalue FROM MASTER WHERE fieldname = ?", platform::dao::dbOpenSnapshot,

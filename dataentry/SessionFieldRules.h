@@ -17,9 +17,6 @@ using CodePicker = std::function<std::optional<std::string>(const dictionary::Co
 // no picker is available and changes nothing.
 void setCodePicker(CodePicker picker);
 
-// The class identifier of the picture entry component.
-inline constexpr const char* pictureEntryProgId = "VelPictureEntry.vel_pictureedit";
-
 // What leaving and changing a field of the data-entry window runs on the session's open case.
 class SessionFieldRules : public dictionary::FieldRules {
 public:

@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -478,6 +479,26 @@ TEST_F(ChangeActions, SaveOnChangeStoresBeforeTheLeave)
     open();
     type("KESH4", "ANN");
     EXPECT_EQ(stored("KESH4"), "ANN") << "stored at every change";
+}
+
+TEST_F(ChangeActions, APictureOptionTakesTheTextEnteredOverItsPicture)
+{
+    changeDictionary("UPDATE MASTER SET edittype = 33, fieldlen = 200, FieldData = 'Front;Back;', "
+                     "fieldvalue = 'front.png;back.png;', tag = '' WHERE fieldname = 'KESH7'");
+    dasmain& w = open();
+    const auto picture = field("KESH7");
+    QListWidget& options = w.controls().SListBox[picture->nListBoxIndex];
+    std::string caption;
+    testsupport::whenShown([&](QWidget& entry) {
+        caption = entry.windowTitle().toStdString();
+        entry.findChild<QPlainTextEdit*>("txtEntry")->setPlainText("scar on the left knee");
+        screenshot(entry, "picture-entry");
+        entry.findChild<QPushButton*>("cmdOK")->click();
+    });
+    options.setCurrentRow(1);
+    QTest::mouseClick(options.viewport(), Qt::LeftButton, {}, options.visualItemRect(options.item(1)).center());
+    EXPECT_EQ(caption, "Back");
+    EXPECT_EQ(picture->storedValue(), "scar on the left knee");
 }
 
 // ---- The field menu -------------------------------------------------------------------------
