@@ -501,6 +501,33 @@ TEST_F(ChangeActions, APictureOptionTakesTheTextEnteredOverItsPicture)
     EXPECT_EQ(picture->storedValue(), "scar on the left knee");
 }
 
+TEST_F(ChangeActions, AnExternalListRefusesMoreItemsThanItsMaximum)
+{
+    fill(qid, {{"KESH12", "03/01/2005"}});
+    WarningsAnswer goOn(false);
+    dasmain& w = open();
+    w.tabScreens().setActive(2);
+    QTest::keyClick(&w.tabScreens(), Qt::Key_Space);
+    ASSERT_EQ(w.pubCurrScreen, "medical");
+    const auto group = field("KESH21A");
+    QListWidget& list = w.controls().MListBox[group->nListBoxIndex];
+    ASSERT_GE(list.count(), 2);
+    auto click = [&](int row) {
+        list.setCurrentRow(row, QItemSelectionModel::NoUpdate);
+        list.item(row)->setSelected(true);
+        bool runEnabled = false;
+        group->changed(static_cast<std::int16_t>(group->nListBoxIndex), 3, runEnabled, "", 0, 0, nullptr);
+    };
+    click(0);
+    const std::string chosen = group->storedValue();
+    EXPECT_FALSE(chosen.empty());
+    boxes.answer(Answer::Ok);
+    click(1);
+    EXPECT_EQ(boxes.shown().back().text, "Select only one item.");
+    EXPECT_FALSE(list.item(1)->isSelected()) << "the item just clicked is deselected";
+    EXPECT_EQ(group->storedValue(), chosen) << "the value stays";
+}
+
 // ---- The field menu -------------------------------------------------------------------------
 
 using FieldMenu = FieldEntry;
