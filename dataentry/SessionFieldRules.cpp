@@ -1,6 +1,7 @@
 #include "dataentry/SessionFieldRules.h"
 
 #include "dataentry/KORLAGeneralFunctions.h"
+#include "dataentry/KORLAicd9code.h"
 #include "dataentry/SessionDerive.h"
 #include "dataentry/SessionRules.h"
 #include "dataentry/ValueDisplay.h"
@@ -31,12 +32,6 @@ using shell::trimBlanks;
 
 namespace {
 
-CodePicker& installedPicker()
-{
-    static CodePicker picker;
-    return picker;
-}
-
 std::shared_ptr<dictionary::ModuleVariable> variableOf(share_dataentry& s, const std::string& fieldname)
 {
     if (!s.fields_collection || !s.fields_collection->Exists(fieldname)) {
@@ -51,11 +46,6 @@ constexpr std::size_t hookFields = 18;
 constexpr std::size_t hookOptions = 19;
 
 } // namespace
-
-void setCodePicker(CodePicker picker)
-{
-    installedPicker() = std::move(picker);
-}
 
 bool SessionFieldRules::mayWrite(const std::string& fieldname)
 {
@@ -232,12 +222,36 @@ void SessionFieldRules::enableDisable(const std::string& fieldname, const std::s
 
 std::optional<std::string> SessionFieldRules::pickCodes(const dictionary::CodePickRequest& request)
 {
-    const CodePicker& picker = installedPicker();
-    if (!picker) {
-        shell::VelMsg("No code picker is available.", shell::vbExclamation, "");
+    share_dataentry& s = dataEntryState();
+    const dictionary::ModuleOptions& o = *s.goptions;
+    try {
+        std::string meds = o.path_meds;
+        std::string app = shell::QualifyPath(s.SessionAppPath);
+        std::string fieldname = request.fieldname;
+        std::string returnCode;
+        std::string mode = request.FormMode;
+        std::int16_t style = request.FormStyle;
+        bool setOrRange = false;
+        std::string equation;
+        std::int16_t maxSelect = request.MaxSelect;
+        bool decimal = request.pubicd9decimal;
+        std::string help = o.help_general_file;
+        std::string context = std::to_string(o.hlpid_icd9);
+        platform::dao::Recordset& master = s.DAO_RS.at(0);
+        KORLAicd9code picker;
+        if (!request.FilterDef.empty()) {
+            std::string filter = request.FilterDef;
+            picker.GetICD9CodeWithFilter(meds, master, app, fieldname, returnCode, mode, style, setOrRange, equation,
+                                         maxSelect, decimal, help, context, filter);
+        } else {
+            picker.GetICD9Code(meds, master, app, fieldname, returnCode, mode, style, setOrRange, equation, maxSelect,
+                               decimal, help, context);
+        }
+        return returnCode;
+    } catch (const std::exception& failure) {
+        shell::VelMsg(failure.what(), shell::vbExclamation, "");
         return std::nullopt;
     }
-    return picker(request);
 }
 
 std::optional<std::string> SessionFieldRules::editPicture(const dictionary::PictureRequest& request)

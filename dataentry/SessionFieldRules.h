@@ -2,20 +2,12 @@
 
 #include "dictionary/FieldRules.h"
 
-#include <functional>
 #include <optional>
 #include <string>
 
 namespace dataentry {
 
 class dasmain;
-
-// The code picker the fields' code buttons open: the codes chosen, "CANCEL" when cancelled,
-// nothing when it failed.
-using CodePicker = std::function<std::optional<std::string>(const dictionary::CodePickRequest&)>;
-// Installs the picker (an empty one removes it); without one a code button tells the user that
-// no picker is available and changes nothing.
-void setCodePicker(CodePicker picker);
 
 // What leaving and changing a field of the data-entry window runs on the session's open case.
 class SessionFieldRules : public dictionary::FieldRules {

@@ -1,5 +1,6 @@
 #include "dataentry/dasmainFields.h"
 
+#include "dataentry/KORLADELookups.h"
 #include "dataentry/SessionFieldRules.h"
 #include "dataentry/ValueDisplay.h"
 #include "dataentry/dasmain.h"
@@ -83,12 +84,17 @@ std::string boxText(const QWidget& member)
     return {};
 }
 
-void showFieldHelp(const std::string& fieldname)
+// The help of a field offering nothing else, shown at once for the screen now shown.
+void showFieldHelp(dasmain& window, const std::string& fieldname)
 {
     share_dataentry& s = dataEntryState();
-    shell::FieldHelpContext context{s.gdbdiction, s.goptions->conn_dict, s.goptions->module_id};
-    std::string text;
-    shell::show_field_help(context, fieldname, 0, text, s.SessionScreenset);
+    try {
+        std::string text;
+        KORLADELookups().ViewHelp2(fieldname, 0, s.DAO_RS.at(0), text, s.SessionAppPath, s.goptions->help_general_file,
+                                   std::to_string(s.goptions->hlpid_viewtext), s.goptions, window.gfcGetCurrentForm());
+    } catch (const std::exception&) {
+        // No help.
+    }
 }
 
 } // namespace
@@ -725,7 +731,7 @@ void FieldEvents::buildMenu()
         optional->setVisible(false);
     }
     connect(help, &QAction::triggered, this,
-            [this] { showFieldHelp(ui::controlTag(*mnuDataEntry).toStdString()); });
+            [this] { window_.mnuDEHelp_Click(ui::controlTag(*mnuDataEntry).toStdString()); });
     connect(mnuDEClear_, &QAction::triggered, this, [this] { mnuDEClear_Click(); });
     connect(mnuUTD_, &QAction::triggered, this, [this] { mnuUTD_Click(); });
     auto setFlag = [this](bool clsSuperObject::*flag) {
@@ -777,7 +783,7 @@ void FieldEvents::Show_Variable_Menu(std::int16_t optionIndex)
     const bool offered = mnusearchaid_->isVisible() || mnuDEClear_->isVisible() || mnuUTD_->isVisible() ||
                          mnufeetinches_->isVisible();
     if (!offered) {
-        showFieldHelp(name);
+        showFieldHelp(window_, name);
         return;
     }
     ui::popUp(*mnuDataEntry, QCursor::pos());

@@ -3,11 +3,14 @@
 
 #include "WindowFixture.h"
 
+#include "dataentry/KORLAicd9code.h"
 #include "dataentry/SessionFieldRules.h"
 
 #include "dictionary/ModuleVariable.h"
 
 #include "platform/clock/FixedClock.h"
+#include "platform/help/Help.h"
+#include "platform/help/HelpViewer.h"
 #include "platform/speech/VoiceRecorder.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/FileDialog.h"
@@ -28,6 +31,7 @@
 #include <QTest>
 
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <fstream>
 
@@ -473,6 +477,59 @@ TEST_F(ChangeActions, TypedCodesAndEmptiedBoxesGiveTheirValues)
     EXPECT_EQ(field("KESH11")->storedValue(), "") << "a box showing only its literals is empty";
 }
 
+TEST_F(ChangeActions, ACodeButtonTakesItsCodeFromTheCodeSearch)
+{
+    changeDictionary("UPDATE MASTER SET edittype = 6, fieldlen = 7, FieldData = 'D;', "
+                     "tag = 'ICD9DECIMAL;UPPERCASE;ICD9FILT:E;' WHERE fieldname = 'KESH1B'");
+    fill(qid, {{"KESH1B", "436."}});
+    dasmain& w = open();
+    QPushButton* search = nullptr;
+    for (QPushButton* button : w.findChildren<QPushButton*>()) {
+        if (ui::controlTag(*button) == "KESH1B" && button->isVisible()) {
+            search = button;
+        }
+    }
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->text(), "ICD9 Dx");
+    auto pick = [&](const std::function<void(EditVarCode&)>& action) {
+        bool shown = false;
+        testsupport::whenShown([&](QWidget& window) {
+            shown = true;
+            action(dynamic_cast<EditVarCode&>(window));
+        });
+        QTest::mouseClick(search, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        return shown;
+    };
+    std::string title;
+    int eCodes = -1;
+    ASSERT_TRUE(pick([&](EditVarCode& picker) {
+        title = picker.windowTitle().toStdString();
+        QTest::keyClicks(&picker.Txtsearch(0), "E88");
+        eCodes = 0;
+        for (int row = 0; row < picker.lstdescs().count(); ++row) {
+            eCodes += picker.lstdescs().item(row)->text().startsWith('E') ? 1 : 0;
+        }
+        QTest::mouseClick(&picker.Cmdaction(0), Qt::LeftButton);
+    }));
+    EXPECT_EQ(title, "ICD9 Diagnosis Codes");
+    EXPECT_EQ(eCodes, 0) << "the field's filter leaves out the E codes";
+    EXPECT_EQ(field("KESH1B")->storedValue(), "436.") << "a cancelled search leaves the value";
+
+    ASSERT_TRUE(pick([&](EditVarCode& picker) {
+        QTest::keyClicks(&picker.Txtsearch(0), "250.0");
+        picker.lstdescs().setCurrentRow(1);
+        picker.lstdescs().item(1)->setSelected(true);
+        QTest::mouseClick(&picker.Cmdaction(1), Qt::LeftButton);
+    }));
+    EXPECT_EQ(mask("KESH1B").enteredText().left(9), "(250.01) ") << "the box shows the code and its description";
+    // Back in the window, the focus is where the search was started from.
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    moveTo("KESH4");
+    EXPECT_EQ(stored("KESH1B"), "250.01") << "the code between the parentheses is checked and stored";
+}
+
 TEST_F(ChangeActions, SaveOnChangeStoresBeforeTheLeave)
 {
     changeDictionary("UPDATE MASTER SET tag = 'RUNSAVEONCHANGE;' WHERE fieldname = 'KESH4'");
@@ -607,10 +664,11 @@ TEST_F(FieldMenu, F1WithSpeechOpensTheHelpOfAFieldOfferingNothingElse)
     shell::shellState().SpeechEnabled = -1;
     platform::speech::VoiceRecorder voice;
     shell::shellState().SpeechVoice = platform::speech::createVoice();
-    bool helpShown = false;
-    testsupport::whenShown([&](QWidget& shown) { helpShown = shown.windowTitle().contains("KESH4"); });
     QTest::keyClick(&mask("KESH4"), Qt::Key_F1);
-    EXPECT_TRUE(helpShown) << "the help of the item";
+    platform::help::HelpViewer* help = platform::help::findViewer(folder + "KESHDICT.hlp");
+    ASSERT_NE(help, nullptr) << "the dictionary's help";
+    EXPECT_EQ(help->page().title.substr(0, 6), "KESH4 ") << "the topic of the item";
+    help->close();
     EXPECT_EQ(ui::controlTag(w.mnuDataEntry()), "KESH4");
 }
 
