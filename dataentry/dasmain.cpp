@@ -112,6 +112,21 @@ dasmain::~dasmain()
     Unload_Field_Objects();
 }
 
+void dasmain::showEvent(QShowEvent* event)
+{
+    const share_dataentry& s = dataEntryState();
+    if (s.goptions && !s.goptions->conn_data.empty()) {
+        caseStore_ = std::make_unique<dictionary::SharedConnection>(s.goptions->conn_data);
+    }
+    QMainWindow::showEvent(event);
+}
+
+void dasmain::hideEvent(QHideEvent* event)
+{
+    caseStore_.reset();
+    QMainWindow::hideEvent(event);
+}
+
 void dasmain::buildControls()
 {
     auto* central = new QWidget(this);

@@ -9,6 +9,7 @@
 #include "dataentry/SessionFieldRules.h"
 
 #include "dictionary/FieldHost.h"
+#include "dictionary/KORLAData.h"
 
 #include "platform/automation/Collection.h"
 #include "platform/automation/Variant.h"
@@ -182,6 +183,9 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // While the window shows a case, its writes share one connection to the case's store.
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -224,6 +228,7 @@ private:
     friend class FieldEvents;
     FieldEvents* fieldEvents_ = nullptr;
     SessionFieldRules fieldRules_{*this};
+    std::unique_ptr<dictionary::SharedConnection> caseStore_;
 
     QWidget* buttonStrip_ = nullptr;
     std::map<int, platform::ui::ThreeDButton*> cmdDataEntry_;

@@ -464,3 +464,59 @@ INSTANTIATE_TEST_SUITE_P(EveryRule, KeshWarningRules, ::testing::ValuesIn(allCas
                          [](const ::testing::TestParamInfo<WarnCase>& info) { return info.param.rule; });
 
 } // namespace
+
+namespace {
+
+class KeshCompleteEntry : public KeshEntryRules {
+protected:
+    void SetUp() override
+    {
+        KeshEntryRules::SetUp();
+        loadWithAssessmentHooks();
+    }
+};
+
+// Every answer of a complete assessment left on its screen: no warning rule holds, and the record
+// check finds nothing.
+TEST_F(KeshCompleteEntry, ACompleteAssessmentLeavesEveryItemWithoutAWarning)
+{
+    std::map<std::string, std::string> complete = testsupport::checkedAssessmentColumns();
+    complete["adm_comp"] = "Y";
+    fill(qid, complete);
+    dasmain& w = openOn(0);
+    std::size_t left = 0;
+    auto leaveShown = [&] {
+        for (const auto& f : fields()) {
+            const auto value = complete.find(f->fieldname());
+            if (value == complete.end()) {
+                continue;
+            }
+            bool focusBack = false;
+            EXPECT_FALSE(w.fieldRules()->warnOnLeave(f->fieldname(), value->second, -1, true, focusBack))
+                << f->fieldname() << " on " << w.pubCurrScreen;
+            ++left;
+        }
+    };
+    for (int tab = 0; tab < w.tabScreens().count(); ++tab) {
+        w.tabScreens().setActive(tab);
+        QTest::keyClick(&w.tabScreens(), Qt::Key_Space);
+        leaveShown();
+        for (int sub = 0; w.SubTabsShown() && sub < w.tabsubtabs().count(); ++sub) {
+            w.tabsubtabs().setActive(sub);
+            QTest::keyClick(&w.tabsubtabs(), Qt::Key_Space);
+            leaveShown();
+        }
+    }
+    EXPECT_GT(left, 100u);
+    EXPECT_EQ(boxes.shown().size(), 0u) << "no warning was shown";
+    std::vector<std::vector<std::string>> listed;
+    {
+        WarningsAnswer goOn(false);
+        w.Stop_Data_Entry(0);
+        listed = goOn.lines;
+    }
+    EXPECT_EQ(listed, std::vector<std::vector<std::string>>{}) << "the record check finds nothing";
+    w.close();
+}
+
+} // namespace
