@@ -1,6 +1,7 @@
 // The data-entry window offscreen on an open KESH case: switching between the FIM admission screen
-// (27 fields, 8 options each) and the quality indicators, and starting data entry up to the first
-// screen shown. The module's files are made once from data/, outside the timing.
+// (27 fields, 8 options each) and the quality indicators, starting data entry up to the first
+// screen shown, a keystroke in a number box and leaving a changed field. The module's files are
+// made once from data/, outside the timing.
 
 #include "dataentry/KORLAicd9code.h"
 #include "dataentry/dasmain.h"
@@ -8,6 +9,7 @@
 #include "dataentry/share_dataentry.h"
 
 #include "dictionary/KORLATransact.h"
+#include "dictionary/clsSuperObject.h"
 
 #include "BenchInstallation.h"
 
@@ -21,6 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTimer>
@@ -150,6 +153,101 @@ void BM_DataEntryStart(benchmark::State& state)
 }
 BENCHMARK(BM_DataEntryStart)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The quality screen of the case with pressure ulcers at admission, so that their counts are
+// entered; the window active, so that focus moves as the user's do.
+dataentry::dasmain* qualityScreen(KeshWindow& k)
+{
+    auto& s = dataentry::dataEntryState();
+    k.ok = k.ok && dictionary::KORLATransact().UpdateGeneral(s.goptions->conn_data, caseKey, "0", "", nullptr,
+                                                             "KESH52AA", "02", "KESH");
+    k.start();
+    dataentry::dasmain& window = *s.window;
+    if (!k.ok || !window.isVisible()) {
+        return nullptr;
+    }
+    pick(window, 7);
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    QApplication::processEvents();
+    return window.pubCurrScreen == "quality" ? &window : nullptr;
+}
+
+platform::ui::MaskedEdit& numberBox(dataentry::dasmain& window, const std::string& fieldname)
+{
+    const auto field =
+        dataentry::dataEntryState().colVariables->Item(fieldname).objectAs<dictionary::clsSuperObject>();
+    return window.controls().MaskBox[field->nFirstIndex];
+}
+
+void keystroke(QWidget& box, Qt::Key key, const QString& text)
+{
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(&box, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(&box, &up);
+}
+
+void BM_Keystroke(benchmark::State& state)
+{
+    KeshWindow& k = keshWindow();
+    platform::ui::Responder noBoxes;
+    dataentry::dasmain* window = qualityScreen(k);
+    if (window == nullptr) {
+        state.SkipWithError("the quality screen could not be opened");
+        return;
+    }
+    platform::ui::MaskedEdit& box = numberBox(*window, "KESH52BA");
+    if (!box.isEnabled()) {
+        state.SkipWithError("the count of stage 1 ulcers is not entered");
+        return;
+    }
+    box.setFocus();
+    bool typing = true;
+    for (auto _ : state) {
+        // A digit, then Backspace, so that the box never fills.
+        if (typing) {
+            keystroke(box, Qt::Key_1, "1");
+        } else {
+            keystroke(box, Qt::Key_Backspace, "\b");
+        }
+        typing = !typing;
+    }
+    window->close();
+}
+BENCHMARK(BM_Keystroke)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_LeaveField(benchmark::State& state)
+{
+    KeshWindow& k = keshWindow();
+    platform::ui::Responder noBoxes;
+    dataentry::dasmain* window = qualityScreen(k);
+    if (window == nullptr) {
+        state.SkipWithError("the quality screen could not be opened");
+        return;
+    }
+    // A count of the ulcer total: its leave re-derives the total and shows it.
+    platform::ui::MaskedEdit& entered = numberBox(*window, "KESH52CA");
+    platform::ui::MaskedEdit& next = numberBox(*window, "KESH52DA");
+    int count = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        entered.setFocus();
+        entered.selectAll();
+        keystroke(entered, Qt::Key_Delete, QString());
+        const QString digit = QString::number(count);
+        keystroke(entered, static_cast<Qt::Key>(Qt::Key_0 + count), digit);
+        count = count % 9 + 1;
+        state.ResumeTiming();
+        next.setFocus();
+    }
+    const auto& fields = *dataentry::dataEntryState().colVariables;
+    if (fields.Item("KESH52CA").objectAs<dictionary::clsSuperObject>()->HasChanged ||
+        fields.Item("KESH52FA").objectAs<dictionary::clsSuperObject>()->storedValue().empty()) {
+        state.SkipWithError("the field was not left, or its total not derived");
+    }
+    window->close();
+}
+BENCHMARK(BM_LeaveField)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 // One key in the picker's code search: a diagnosis code typed, thirty codes listed.
 void BM_CodeSearch(benchmark::State& state)
 {

@@ -2,6 +2,7 @@
 
 #include "dataentry/SessionRules.h"
 #include "dataentry/ValueDisplay.h"
+#include "dataentry/dasmainFields.h"
 #include "dataentry/basSaveCase.h"
 #include "dataentry/share_dataentry.h"
 
@@ -101,6 +102,7 @@ dasmain::dasmain(QWidget* parent)
 {
     setObjectName("dasmain");
     buildControls();
+    fieldEvents_ = new FieldEvents(*this);
     Form_Load();
 }
 
@@ -108,6 +110,21 @@ dasmain::~dasmain()
 {
     // The field objects go with the window's controls.
     Unload_Field_Objects();
+}
+
+void dasmain::showEvent(QShowEvent* event)
+{
+    const share_dataentry& s = dataEntryState();
+    if (s.goptions && !s.goptions->conn_data.empty()) {
+        caseStore_ = std::make_unique<dictionary::SharedConnection>(s.goptions->conn_data);
+    }
+    QMainWindow::showEvent(event);
+}
+
+void dasmain::hideEvent(QHideEvent* event)
+{
+    caseStore_.reset();
+    QMainWindow::hideEvent(event);
 }
 
 void dasmain::buildControls()

@@ -6,8 +6,10 @@
 // window's control arrays through the window's side of the field host.
 
 #include "dataentry/ScreenTabs.h"
+#include "dataentry/SessionFieldRules.h"
 
 #include "dictionary/FieldHost.h"
+#include "dictionary/KORLAData.h"
 
 #include "platform/automation/Collection.h"
 #include "platform/automation/Variant.h"
@@ -32,6 +34,8 @@ class QPrinter;
 class QScrollBar;
 
 namespace dataentry {
+
+class FieldEvents;
 
 class dasmain : public QMainWindow, public dictionary::FieldHost {
 public:
@@ -81,6 +85,17 @@ public:
     std::string Speak_Form();
     std::string GetScreenName(const std::string& locfldname);
 
+    // The field controls' events (dasmainFields.cpp): the field pop-up menu for the field its tag
+    // names (optionIndex: the right-clicked box of a check list, else 0), the spoken labels of a
+    // list of field names, and the text of a text file the user picks (empty when none or too
+    // much, told) for a box holding existingLength characters less 3.
+    void Show_Variable_Menu(std::int16_t optionIndex);
+    std::string SpeakLabels(const std::string& speak_labels);
+    std::string SpeakLabelsEnd(const std::string& speak_labels);
+    std::string Import_Text_File(std::int64_t existingLength);
+    QMenu& mnuDataEntry();
+    // The index of the box in which a key is down, -1 for none.
+    std::int16_t PendingKeyIndex() const;
     // Stopping data entry: the field being edited is left and the session's module loaded again
     // (true), or the field refused to be left (empty). The flags are not read.
     platform::automation::Variant ValidateReopenModule(bool quickvalidate, bool reopen_baseline_module);
@@ -168,10 +183,14 @@ public:
                              std::int16_t length, const std::string& value, const std::string& format) override;
     std::string codeDescription(const std::string& code, const std::string& kind) override;
     std::string applicationFolder() override;
+    dictionary::FieldRules* fieldRules() override { return &fieldRules_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // While the window shows a case, its writes share one connection to the case's store.
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -212,6 +231,11 @@ private:
     // The window closes: the calling window is shown, repainted when asked, then told that data
     // entry ended.
     void closeWindow();
+
+    friend class FieldEvents;
+    FieldEvents* fieldEvents_ = nullptr;
+    SessionFieldRules fieldRules_{*this};
+    std::unique_ptr<dictionary::SharedConnection> caseStore_;
 
     QWidget* buttonStrip_ = nullptr;
     std::map<int, platform::ui::ThreeDButton*> cmdDataEntry_;

@@ -5,6 +5,7 @@
 // and of the open case its options, variables, writes, rules and conversions. The data-entry
 // engine implements it; field objects are bound to it by SetForm.
 
+#include "dictionary/FieldRules.h"
 #include "dictionary/ModuleOptions.h"
 
 #include "platform/ui/ControlArray.h"
@@ -76,6 +77,8 @@ public:
     virtual std::string codeDescription(const std::string& code, const std::string& kind) = 0;
     // The application folder, where external list files are looked for after the dictionary's.
     virtual std::string applicationFolder() = 0;
+    // The rules and window steps of leaving and changing a field; none without a session.
+    virtual FieldRules* fieldRules() { return nullptr; }
 };
 
 } // namespace dictionary

@@ -429,11 +429,6 @@ bool clsSuperObject::IsState(const std::string& locstate) const
     return states.find(locstate + ";") != std::string::npos;
 }
 
-bool clsSuperObject::Lostfocus(std::int16_t, std::int16_t)
-{
-    return true;
-}
-
 std::string clsSuperObject::data()
 {
     try {
@@ -494,15 +489,7 @@ void clsSuperObject::setData(const std::string& value)
         if (differed && IsValueValid()) {
             host_->valueChangedRules(fieldname_, data());
         }
-        if (edittype_ == MedicationList || edittype_ == Heading || edittype_ == Grid) {
-            return;
-        }
-        const std::string table = host_->storageTable(fieldname_);
-        const std::string module = upper(host_->options().module_id);
-        if (upper(table).rfind(module + "ML", 0) == 0 || host_->viewOnly()) {
-            return;
-        }
-        host_->saveVariable(fieldname_, data(), table);
+        storeValue();
     } catch (const std::exception&) {
         // The assignment ends where it failed.
     }

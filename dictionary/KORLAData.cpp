@@ -7,6 +7,11 @@
 #include "platform/dao/DaoError.h"
 #include "platform/win/Folders.h"
 
+#include <sys/stat.h>
+
+#include <optional>
+#include <utility>
+
 namespace dictionary {
 
 namespace dao = platform::dao;
@@ -16,13 +21,75 @@ std::string KORLAData::resolvePath(const std::string& path)
     return platform::win::resolveFileName(path);
 }
 
+namespace {
+
+// The file a path names now: device and inode, nothing when there is none.
+std::optional<std::pair<dev_t, ino_t>> fileIdentity(const std::string& path)
+{
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        return std::nullopt;
+    }
+    return std::make_pair(status.st_dev, status.st_ino);
+}
+
+struct Shared {
+    std::string path;
+    dao::Database database;
+    std::optional<std::pair<dev_t, ino_t>> identity;
+    SharedConnection* holder = nullptr;
+};
+
+Shared& shared()
+{
+    static Shared connection;
+    return connection;
+}
+
+} // namespace
+
+SharedConnection::SharedConnection(const std::string& path)
+{
+    Shared& s = shared();
+    s.path = KORLAData::resolvePath(path);
+    s.database = {};
+    s.identity.reset();
+    s.holder = this;
+}
+
+SharedConnection::~SharedConnection()
+{
+    Shared& s = shared();
+    if (s.holder == this) {
+        s.holder = nullptr;
+        s.path.clear();
+        s.database = {};
+        s.identity.reset();
+    }
+}
+
 dao::Database KORLAData::openDatabase(const std::string& path, bool readOnly)
 {
     const std::string file = resolvePath(path);
+    Shared& s = shared();
+    const bool sharing = !readOnly && s.holder != nullptr && file == s.path;
+    if (sharing) {
+        const auto identity = fileIdentity(file);
+        if (s.database.isOpen() && identity && identity == s.identity) {
+            return s.database;
+        }
+        s.database = {};
+        s.identity.reset();
+    }
     const double start = platform::clock::elapsedSeconds();
     for (;;) {
         try {
-            return dao::OpenDatabase(file, false, readOnly);
+            dao::Database opened = dao::OpenDatabase(file, false, readOnly);
+            if (sharing) {
+                s.database = opened;
+                s.identity = fileIdentity(file);
+            }
+            return opened;
         } catch (const dao::DaoError& error) {
             // A shared open is refused only while another connection holds the file for a moment
             // (closing it, or making its journal); that is waited out like a lock.

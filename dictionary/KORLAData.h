@@ -22,6 +22,18 @@ struct ExecuteStatus {
     explicit operator bool() const noexcept { return ok; }
 };
 
+// While one lives, the writable connections openDatabase makes to its database are one: the
+// data-entry window writes the open case at every field it leaves, and each new connection would
+// read the whole schema of the store again. A connection the holder closed, or a file replaced or
+// removed at the path, is opened anew. One at a time; the newest holds.
+class SharedConnection {
+public:
+    explicit SharedConnection(const std::string& path);
+    ~SharedConnection();
+    SharedConnection(const SharedConnection&) = delete;
+    SharedConnection& operator=(const SharedConnection&) = delete;
+};
+
 // The thin layer over the database engine. Every call opens its database by the file's path
 // (the file name found without regard to case) and keeps nothing between calls. A recordset that
 // is not open is the "no object" of a failed open.

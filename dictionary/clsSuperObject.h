@@ -181,8 +181,19 @@ public:
     void UnloadObject(std::int16_t oldEditType);
     bool loaded() const { return loaded_; }
 
-    // Whether the field may be left. Leaving checks nothing yet: every leave is allowed.
+    // Leaving the field (the control at nIndex lost the focus; bForceEval -1 evaluates even when
+    // the focus stayed on the field): its value checked, written, warned about, its save, exit
+    // and derive rules run. False keeps the user in the field, the focus back on its control.
     bool Lostfocus(std::int16_t nIndex, std::int16_t bForceEval);
+    // A user action on a control of the field (nIndex -1: a clear request): the value read from
+    // the controls by edit type, then enabling, save and derive on change and a dependent
+    // external list. bRunEnabled comes back true when the window must apply enabled states.
+    // cTag, cKeyCode and cShift are not read.
+    void changed(std::int16_t nIndex, std::int16_t nAction, bool& bRunEnabled, const std::string& cTag,
+                 std::int16_t cKeyCode, std::int16_t cShift, platform::automation::Collection* loccollection);
+    // A typed character offered as a hot key: true when the hot-key rules gave a value, which the
+    // next change event stores.
+    bool hotkey(std::int16_t locchar);
     // The message a stored value is refused with when it fails the field's checks (no number,
     // date, time or ICD-9 code; more whole digits or decimals than the format; digits a
     // "REQDIGIT" field lacks; no state code for "STATE"); empty when it passes, as an empty or
@@ -230,6 +241,25 @@ private:
     OptionKind optionKind(std::int16_t kind) const;
     std::string showMask() const;
     bool IsValueValid();
+    // The message of the further checks of a valid value (digits, decimals, required digits,
+    // state codes); empty when it passes.
+    std::string checkFailure() const;
+    // The message of a value that does not hold; empty when it holds (told is false for a value
+    // that fails without a message).
+    std::string invalidValueMessage() const;
+    // Writes the value into the case when the field writes and the case may be written; false
+    // when the write failed (told).
+    bool storeValue();
+    // The control the focus goes back to after a refused leave.
+    QWidget* leaveControl(std::int16_t nIndex) const;
+    void refuseLeave(QWidget* control, const std::string& message, int style);
+    void readControls(std::int16_t nIndex, std::int16_t nAction);
+    void readCheckList(std::int16_t nIndex, std::int16_t nAction);
+    void readUnits(std::int16_t nIndex, bool utdRequest);
+    void readExternalList(std::int16_t nIndex);
+    void pickCodes(std::int16_t nIndex);
+    void enterPicture();
+    void RunEnableDisableAfterChange(const std::string& oldValue, bool& bEDChange);
     std::string utdCharacter() const;
     std::string formatted(const std::string& value) const;
     void showUnits(const std::string& value);
@@ -262,6 +292,9 @@ private:
     std::vector<std::string> optionTexts_;
     std::int16_t optionCount_ = 0;
     std::unique_ptr<ExternalTable> external_;
+    // The value a hot key left for the next change event.
+    bool hotkeyPending_ = false;
+    std::string hotkeyValue_;
 };
 
 // Date texts of the field object.

@@ -1,5 +1,7 @@
 #include "platform/outside/VelVariableSelect.h"
 
+#include "platform/outside/VelPictureEntry.h"
+
 #include "platform/dao/Database.h"
 #include "platform/win/Folders.h"
 
@@ -125,6 +127,9 @@ void registerOutsideClasses(automation::ClassRegistry& registry)
 {
     if (!registry.isRegistered(pickVariableProgId)) {
         registry.registerClass<vel_pickvariable>({pickVariableProgId, {}});
+    }
+    if (!registry.isRegistered(pictureEntryProgId)) {
+        registry.registerClass<vel_pictureedit>({pictureEntryProgId, {}});
     }
 }
 

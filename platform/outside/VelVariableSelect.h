@@ -42,6 +42,7 @@ public:
     const platform::automation::MemberTable& members() const override;
 };
 
+// Registers the picker and the picture entry.
 void registerOutsideClasses(platform::automation::ClassRegistry& registry);
 
 } // namespace outside

@@ -7,7 +7,8 @@ class QKeyEvent;
 namespace platform::ui {
 
 // The key codes of the designed windows' key events (the Windows virtual-key codes): 13 Return,
-// 32 space, 37 to 40 the arrows, 112 F1 and so on; letters and digits as their capital and digit.
+// 32 space, 37 to 40 the arrows, 112 F1, 191 the
+// "/" and "?" key and so on; letters and digits as their capital and digit.
 // 0 for a key without one.
 int windowsKeyCode(int qtKey);
 int windowsKeyCode(const QKeyEvent& event);

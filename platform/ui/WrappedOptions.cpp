@@ -55,6 +55,11 @@ bool WrappedRadioButton::hitButton(const QPoint& position) const
     return rect().contains(position);
 }
 
+void WrappedCheckBox::nextCheckState()
+{
+    setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+}
+
 void WrappedCheckBox::paintEvent(QPaintEvent*)
 {
     QStyleOptionButton option;

@@ -147,8 +147,6 @@ TEST_F(DataEntryCommands, TheBarsButtonsRunTheirActionsAndReloadTheScreen)
         std::vector<std::string> calls;
     };
     dataEntryState().goptions->interface_aboutbox = std::string(menuHooksId) + ":ABOUT";
-    // The About hook is handed the time spent in the case: none passes on a fixed clock.
-    platform::clock::FixedClock clock(QDateTime(QDate(2005, 3, 21), QTime(10, 0)));
     for (const Button& b : {Button{2, {"Menu:ICD9:window"}}, Button{5, {"Menu:FACILITY:window"}},
                             Button{6, {"Menu:PATIENT:window"}}, Button{9, {"About:ABOUT:00:00:00"}}}) {
         SCOPED_TRACE(b.index);

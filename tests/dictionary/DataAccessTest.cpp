@@ -2,6 +2,7 @@
 #include "KeshModule.h"
 #include "TestDatabases.h"
 
+#include "dictionary/KORLAData.h"
 #include "dictionary/KORLATransact.h"
 
 #include "shell/shareable.h"
@@ -9,6 +10,8 @@
 #include "platform/ui/Responder.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 using namespace dictionary;
 using namespace dictionarytest;
@@ -124,6 +127,30 @@ TEST_F(CaseData, UpdateGeneralSetsOneColumnOfTheCase)
     EXPECT_EQ(value("KESH", "ACTIONRS", "QID = ?", {"000009-00002"}).toString(), "5");
 }
 
+TEST_F(CaseData, ASharedConnectionWritesTheFileNowAtThePath)
+{
+    KORLATransact t;
+    const std::string copy = folder + "KESH-copy.MDB";
+    {
+        SharedConnection held(store);
+        EXPECT_TRUE(t.UpdateGeneral(store, qid, "0", "", nullptr, "KESH5A", "first", "KESH"));
+        dao::Database one = KORLAData::openDatabase(store, false);
+        dao::Database two = KORLAData::openDatabase(store, false);
+        EXPECT_EQ(one.Name(), two.Name());
+        one.Close();
+        EXPECT_FALSE(two.isOpen()) << "both were the one connection";
+        EXPECT_TRUE(t.UpdateGeneral(store, qid, "0", "", nullptr, "KESH5A", "after a close", "KESH"))
+            << "a connection a holder closed is opened anew";
+        EXPECT_EQ(value("KESH", "KESH5A").toString(), "after a close");
+
+        // The store replaced by another file, as a restore does: the writes go to the new file.
+        std::filesystem::copy_file(store, copy);
+        std::filesystem::rename(copy, store);
+        EXPECT_TRUE(t.UpdateGeneral(store, qid, "0", "", nullptr, "KESH5A", "replaced", "KESH"));
+        EXPECT_EQ(value("KESH", "KESH5A").toString(), "replaced");
+    }
+}
+
 TEST_F(CaseData, RefusedAndFailedStatementsAreReported)
 {
     KORLATransact t;
@@ -189,8 +216,8 @@ TEST_F(CaseData, EveryNamedDictionaryQueryOpens)
         long rows; // -1: any number
     };
     const std::vector<Case> cases{
-        {"MASTER", {}, false, 225},
-        {"MASTERSORTTITLE", {}, false, 225},
+        {"MASTER", {}, false, 229},
+        {"MASTERSORTTITLE", {}, false, 229},
         {"VIEWDERIVED", {"kesh"}, false, 6},
         {"MODULEFIELDS", {"KESH"}, false, -1},
         {"MODULEFIELD", {"KESH", "KESH1A"}, false, 2},

@@ -64,7 +64,7 @@ TEST_F(KeshStore, ModeYPassesOnTheGeneratedDataStore)
         // The dictionary is not compiled: every mode but NOCHK places by the rules.
         EXPECT_EQ(mode, start == "NOCHK" ? "NOCHK" : "");
         const auto& tables = *dictionaryState().FieldTables;
-        EXPECT_EQ(tables.Count(), 206);
+        EXPECT_EQ(tables.Count(), 210);
         const auto qid = tables.Item(1).objectAs<clsFields>();
         EXPECT_EQ(qid->fieldname, "QID");
         EXPECT_EQ(qid->ID, 1);

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include <sstream>
 
 using namespace dictionary;
@@ -36,10 +38,28 @@ protected:
     void SetUp() override
     {
         folder = keshFolder("kesh-module").string() + "/";
+        scriptEquations();
         module = std::make_unique<KorlaModuleObject>(fields, equations);
         platform::ui::Responder silent;
         ASSERT_TRUE(module->Load(folder + "FILES.MDB", "KESH", folder, keshDefinition(), "", "", "", "KESH"));
         EXPECT_TRUE(silent.shown().empty());
+    }
+
+    // The fields each rule of the dictionary reads: the names of its tokens.
+    void scriptEquations()
+    {
+        dao::Database dictionary = dao::OpenDatabase(folder + "KESHDICT.MDB", false, true);
+        dao::Recordset rules = dictionary.OpenRecordset("SELECT equation FROM EQUATIONS", dao::dbOpenSnapshot);
+        const std::regex token(R"(E\d\d\(([A-Za-z0-9_]+),)");
+        for (; !rules.EOF_(); rules.MoveNext()) {
+            const std::string equation = rules.Fields(0).Value().toString();
+            std::vector<std::string>& read = equations.fields[equation];
+            read.clear();
+            for (auto it = std::sregex_iterator(equation.begin(), equation.end(), token); it != std::sregex_iterator();
+                 ++it) {
+                read.push_back((*it)[1]);
+            }
+        }
     }
 
     std::string folder;

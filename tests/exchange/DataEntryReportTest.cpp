@@ -166,6 +166,8 @@ TEST_F(DataEntryReport, AnExternalStudysScreenIsReportedAndTheProgramsDatabasesC
         dao::Database data = dao::CreateDatabase(storeFolder() + "EXT.MDB");
         data.Execute("CREATE TABLE EXT (QID TEXT, screens TEXT, kesh5a TEXT)");
         data.Execute("INSERT INTO EXT VALUES ('1-00001', '1', 'STUDYNAME')");
+        // The copied dictionary keeps the medication grid, whose list table the study's file holds too.
+        data.Execute("CREATE TABLE EXTML1 (QID TEXT, REABSTRA TEXT, MULTCNT INTEGER, KESHMEDS TEXT)");
         data.Close();
         dao::Database registry = dao::OpenDatabase(appFolder() + "FILES.MDB");
         registry.Execute("INSERT INTO sampreas (studyname, dictionpath, datastorpath) VALUES ('EXT', ?, ?)",
