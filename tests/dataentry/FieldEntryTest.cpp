@@ -286,6 +286,34 @@ TEST_F(FieldEvents, KeysReachTheFieldAsActionCodes)
     EXPECT_EQ(w.pubCurrFieldName, "KESH4");
 }
 
+TEST_F(FieldEvents, KeyUpInABoxGivesTheUnableToDetermineCodeOnlyForQuestionMarkWithShiftAlone)
+{
+    struct KeyUp {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* text;
+        bool unableToDetermine;
+    };
+    dasmain& w = open();
+    const std::string utd = dataEntryState().goptions->UTDCharacter;
+    field("KESH4")->tag = "";
+    for (const KeyUp& k : {KeyUp{"? with Shift", Qt::Key_Question, Qt::ShiftModifier, "?", true},
+                           KeyUp{"? with Shift and Ctrl", Qt::Key_Question, Qt::ShiftModifier | Qt::ControlModifier, "?",
+                                 false},
+                           KeyUp{"/ without Shift", Qt::Key_Slash, Qt::NoModifier, "/", false},
+                           KeyUp{"a letter", Qt::Key_B, Qt::NoModifier, "b", false}}) {
+        SCOPED_TRACE(k.what);
+        type("KESH4", "ANN");
+        ui::MaskedEdit& box = mask("KESH4");
+        QKeyEvent up(QEvent::KeyRelease, k.key, k.modifiers, k.text);
+        QApplication::sendEvent(&box, &up);
+        EXPECT_EQ(field("KESH4")->storedValue(), k.unableToDetermine ? utd : std::string("ANN"));
+        EXPECT_EQ(w.pubCurrFieldName, "KESH4") << "the field is current";
+        EXPECT_EQ(w.PendingKeyIndex(), -1) << "no key is pending after its key up";
+    }
+}
+
 TEST_F(FieldEvents, ANumberFieldRefusesKeysItsCodesDoNotAllow)
 {
     changeDictionary("UPDATE MASTER SET edittype = 7, FieldData = 'One;Two;', fieldvalue = '10;20;', tag = '' "
