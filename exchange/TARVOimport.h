@@ -15,6 +15,10 @@
 #include <cstdint>
 #include <string>
 
+namespace validation {
+class TARVOValidate;
+} // namespace validation
+
 namespace exchange {
 
 // The choices of the import window.
@@ -43,6 +47,10 @@ struct StoredLine {
 // caught: the line is then refused.
 StoredLine storeValidLine(std::string& line, const ImportOptions& options, std::string& reason,
                           std::string& patientId) noexcept;
+// The same with the validation object of a run of lines, which keeps what it works out of the
+// layout from one line to the next.
+StoredLine storeValidLine(std::string& line, const ImportOptions& options, std::string& reason, std::string& patientId,
+                          validation::TARVOValidate& validator) noexcept;
 
 // The same in a transaction of its own, the message shown afterwards: true when the line was
 // accepted (stored, or a header, trailer or other type).

@@ -255,12 +255,11 @@ bool build_TARVO_import_data_from_rset(const std::string& record, dao::Recordset
     const double start = platform::clock::elapsedSeconds();
     platform::ui::WaitCursor hourglass;
     std::string writing; // the fieldname of the item being written, for the failure message
-    // Every write step follows the lock rule, in one window of silent retries from the start.
+    // Every step that reaches the database follows the lock rule, in one window of silent retries
+    // from the start. Setting a column only changes the edit buffer: its failure is no lock, and
+    // is reported below like any other.
     const auto step = [start](const std::function<void()>& action) {
         return shell::RunWithLockRetry(shell::DatabaseLockedPrompt, "Function", ImportLocation, start, action);
-    };
-    const auto column = [&step, &row](std::string_view name, const std::string& value) {
-        return step([&] { setColumn(row, name, value); });
     };
     const auto leftUnsaved = [&row, &writing] {
         if (!writing.empty()) {
@@ -289,15 +288,14 @@ bool build_TARVO_import_data_from_rset(const std::string& record, dao::Recordset
         if (!validation::isValidDate(sysdt)) {
             sysdt = todayAsStored();
         }
-        if (!column("KESHsysdt", sysdt) || !column("actionrs", hasErrors ? "0" : status) ||
-            (!hasErrors && !column("adm_comp", "Y"))) {
-            return leftUnsaved();
+        setColumn(row, "KESHsysdt", sysdt);
+        setColumn(row, "actionrs", hasErrors ? "0" : status);
+        if (!hasErrors) {
+            setColumn(row, "adm_comp", "Y");
         }
 
         if (!inactivationOnly) {
-            if (!column("keshexprt", record + "\r\n")) {
-                return leftUnsaved();
-            }
+            setColumn(row, "keshexprt", record + "\r\n");
             std::string gathered; // the check list met so far, from its second entry on
             for (std::int32_t position = 1; position <= layout.count(); ++position) {
                 const clsTARVOVar& item = layout.at(position);
@@ -323,9 +321,7 @@ bool build_TARVO_import_data_from_rset(const std::string& record, dao::Recordset
                         s += ";";
                     }
                     writing = item.fieldname;
-                    if (!column(text::trim(item.fieldname), text::isBlankText(s) ? std::string() : s)) {
-                        return leftUnsaved();
-                    }
+                    setColumn(row, text::trim(item.fieldname), text::isBlankText(s) ? std::string() : s);
                 }
                 gathered.clear();
             }

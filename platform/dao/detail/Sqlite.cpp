@@ -222,7 +222,12 @@ void Statement::bindAll(const Params& params) {
 }
 
 void Statement::bind(int index, const Variant& value) {
-    const Variant stored = toStorage(value);
+    // Only booleans and dates take another form to be stored; the rest are bound as they are.
+    if (value.boolean() != nullptr || value.dateTime() != nullptr) {
+        bind(index, toStorage(value));
+        return;
+    }
+    const Variant& stored = value;
     int rc = SQLITE_OK;
     switch (stored.type()) {
     case VariantType::Null:
@@ -391,6 +396,10 @@ Connection::Connection(std::string path, bool exclusive, bool readOnly, bool cre
             exec(readOnly_ ? "BEGIN; SELECT 1 FROM sqlite_schema LIMIT 1; COMMIT" : "BEGIN EXCLUSIVE; COMMIT",
                  Operation::Open);
         exec("PRAGMA foreign_keys = ON", Operation::Open);
+        // Room for the pages of a long run of writes in one transaction (an import, an export),
+        // so that they are neither spilled to the log before the commit nor read again; taken
+        // only as pages are used.
+        exec("PRAGMA cache_size = -32768", Operation::Open);
     } catch (...) {
         close();
         throw;
