@@ -550,14 +550,17 @@ void RecordsetImpl::update() {
             texts.update = std::move(sql);
             texts.updated = changed_;
         }
-        Statement write(*connection_, texts.update, Operation::UpdateRow);
-        int parameter = 0;
-        for (const std::size_t changed : set)
-            write.bind(++parameter, buffer_[changed]);
-        write.bind(++parameter, Variant(id));
-        for (const Variant& value : original_)
-            write.bind(++parameter, value);
-        write.step();
+        {
+            // The edit's values stay as they are until the statement has ended.
+            Statement write(*connection_, texts.update, Operation::UpdateRow);
+            int parameter = 0;
+            for (const std::size_t changed : set)
+                write.bindKept(++parameter, buffer_[changed]);
+            write.bind(++parameter, Variant(id));
+            for (const Variant& value : original_)
+                write.bindKept(++parameter, value);
+            write.step();
+        }
         if (sqlite3_changes(connection_->db()) == 0) {
             auto now = fetch(id);
             if (!now)

@@ -221,10 +221,15 @@ void Statement::bindAll(const Params& params) {
         bind(i + 1, params[static_cast<std::size_t>(i)]);
 }
 
-void Statement::bind(int index, const Variant& value) {
-    // Only booleans and dates take another form to be stored; the rest are bound as they are.
+void Statement::bind(int index, const Variant& value) { bind(index, value, SQLITE_TRANSIENT); }
+
+void Statement::bindKept(int index, const Variant& value) { bind(index, value, SQLITE_STATIC); }
+
+void Statement::bind(int index, const Variant& value, sqlite3_destructor_type keeping) {
+    // Only booleans and dates take another form to be stored (a new value, which is copied); the
+    // rest are bound as they are.
     if (value.boolean() != nullptr || value.dateTime() != nullptr) {
-        bind(index, toStorage(value));
+        bind(index, toStorage(value), SQLITE_TRANSIENT);
         return;
     }
     const Variant& stored = value;
@@ -234,8 +239,7 @@ void Statement::bind(int index, const Variant& value) {
         rc = sqlite3_bind_null(stmt_, index);
         break;
     case VariantType::Text:
-        rc = sqlite3_bind_text64(stmt_, index, stored.text()->data(), stored.text()->size(), SQLITE_TRANSIENT,
-                                 SQLITE_UTF8);
+        rc = sqlite3_bind_text64(stmt_, index, stored.text()->data(), stored.text()->size(), keeping, SQLITE_UTF8);
         break;
     case VariantType::Integer:
         rc = sqlite3_bind_int64(stmt_, index, *stored.integer());
@@ -246,7 +250,7 @@ void Statement::bind(int index, const Variant& value) {
     case VariantType::Blob:
         rc = stored.blob()->empty()
                  ? sqlite3_bind_zeroblob(stmt_, index, 0)
-                 : sqlite3_bind_blob64(stmt_, index, stored.blob()->data(), stored.blob()->size(), SQLITE_TRANSIENT);
+                 : sqlite3_bind_blob64(stmt_, index, stored.blob()->data(), stored.blob()->size(), keeping);
         break;
     case VariantType::Boolean:
     case VariantType::DateTime:
