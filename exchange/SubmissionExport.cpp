@@ -22,6 +22,9 @@
 
 #include <algorithm>
 #include <optional>
+#include <thread>
+
+#include <unistd.h>
 
 namespace exchange {
 
@@ -484,10 +487,19 @@ ExportResult WriteSubmissionFile(const ExportRequest& request, const ExportProgr
         } else {
             bool named = false;
             std::string renameError;
+            // The file's text reaches the disk while the statuses are written; the file is named
+            // only after both.
+            std::jthread syncing;
+            if (file.flush()) {
+                syncing = std::jthread([handle = file.handle()] { ::fdatasync(handle); });
+            }
             const shell::WriteResult statuses = shell::WriteInTransaction(
                 data,
                 [&] {
                     markExported(data, wereReady);
+                    if (syncing.joinable()) {
+                        syncing.join();
+                    }
                     if (!named) {
                         if (!file.commit()) {
                             renameError = file.errorString().toStdString();
