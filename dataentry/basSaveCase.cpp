@@ -126,14 +126,6 @@ std::optional<Date> dateOf(const Variant& value)
     }
 }
 
-Variant clockNow()
-{
-    const QDateTime now = platform::clock::now();
-    const auto date = Date::fromCalendar(now.date().year(), now.date().month(), now.date().day(), now.time().hour(),
-                                         now.time().minute(), now.time().second());
-    return date ? Variant(*date) : Variant();
-}
-
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
@@ -162,6 +154,15 @@ dao::Variant textOrNull(const std::string& text)
 }
 
 } // namespace
+
+Variant clockNow()
+{
+    const QDateTime now = platform::clock::now();
+    const auto date = Date::fromCalendar(now.date().year(), now.date().month(), now.date().day(), now.time().hour(),
+                                         now.time().minute(), now.time().second());
+    return date ? Variant(*date) : Variant();
+}
+
 
 bool Save_Variable(const std::string& variable_to_save, const std::string& data_to_save,
                    const std::string& table_to_save_to, std::int16_t, const std::string& module_name,

@@ -62,6 +62,9 @@ platform::automation::Variant Add_Cumulative_Time(const platform::automation::Va
                                                   const platform::automation::Variant& now,
                                                   const std::string& cumulative, std::int16_t view_only);
 
+// The present time of the program's clock, as a date; empty when it is no date.
+platform::automation::Variant clockNow();
+
 // Marks the session's case of the loaded module complete (actionrs "1") and reads the module's
 // recordset again. Nothing for a view-only session. False when it could not be written (reported).
 bool Set_Case_Action();

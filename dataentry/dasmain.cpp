@@ -1,6 +1,5 @@
 #include "dataentry/dasmain.h"
 
-#include "dataentry/DataEntryEnded.h"
 #include "dataentry/SessionRules.h"
 #include "dataentry/ValueDisplay.h"
 #include "dataentry/basSaveCase.h"
@@ -26,7 +25,6 @@
 #include "platform/win/CharWidths.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -236,6 +234,7 @@ void dasmain::buildControls()
     connect(tabsubtabs_, &ui::TabStrip::keyReleased, this, &dasmain::tabsubtabs_KeyUp);
     connect(tabScreens_, &ui::TabStrip::clicked, this, &dasmain::tabScreens_Click);
     connect(tabsubtabs_, &ui::TabStrip::clicked, this, &dasmain::tabsubtabs_Click);
+    addCommandMenus();
 }
 
 void dasmain::Form_Load()
@@ -609,41 +608,6 @@ bool dasmain::eventFilter(QObject* watched, QEvent* event)
         shell::VelMsg(shell::GetSAPIHelpFileMsg(), shell::vbOKOnly, "");
     }
     return QMainWindow::eventFilter(watched, event);
-}
-
-void dasmain::closeEvent(QCloseEvent* event)
-{
-    leaveCase();
-    event->accept();
-}
-
-void dasmain::leaveCase()
-{
-    if (left_) {
-        return;
-    }
-    left_ = true;
-    share_dataentry& s = dataEntryState();
-    Close_All_Forms();
-    try {
-        if (s.gl_view_only == 0 || s.gl_view_only_except_casestatus == -1) {
-            SaveCase_Exit(s.goptions, s.goptions->module_id, s.SessionQid.toStringOrEmpty(),
-                          s.SessionReabstra.toStringOrEmpty(), s.gl_view_only_except_casestatus == -1 ? 0 : s.gl_view_only,
-                          data_entry_start_date_time, cumulative_time_at_data_entry_start, 0, "");
-        }
-    } catch (const std::exception&) {
-        // SaveCase_Exit has told the user.
-    }
-    hide();
-    if (Calling_Form) {
-        if (Show_Calling_Form_Upon_Exit) {
-            Calling_Form->show();
-        }
-        if (Refresh_Calling_Form_Upon_Exit) {
-            Calling_Form->update();
-        }
-        QCoreApplication::postEvent(Calling_Form, new QEvent(dataEntryEndedEventType()));
-    }
 }
 
 int dasmain::textWidth(const std::string& caption)

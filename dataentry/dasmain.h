@@ -23,10 +23,12 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QPrinter;
 class QScrollBar;
 
 namespace dataentry {
@@ -78,6 +80,37 @@ public:
     void Reload_Screens(std::int16_t subtabnumb);
     std::string Speak_Form();
     std::string GetScreenName(const std::string& locfldname);
+
+    // Stopping data entry: the field being edited is left and the session's module loaded again
+    // (true), or the field refused to be left (empty). The flags are not read.
+    platform::automation::Variant ValidateReopenModule(bool quickvalidate, bool reopen_baseline_module);
+    // Validates the case, lists what was found, then opens the case-status screen or leaves the
+    // case and closes; the user's return to data entry reopens sub-tab subtabnumb's screen.
+    void Stop_Data_Entry(std::int16_t subtabnumb);
+    // "Exit Data Entry" on the case-status screen.
+    void cmdExit_Click();
+    // The query-unload event: 0 the close button, 1 the program itself, any other a shutdown or an
+    // owner closing. Cancel becomes true to keep the window open.
+    void Form_QueryUnload(bool& Cancel, std::int16_t UnloadMode);
+    // The module a tab's text names: the stored value of the variable after ":FIELD:", else the
+    // three characters after "EXTERNAL:"; empty otherwise and on a failure.
+    std::string Get_Spec_Module(const std::string& spec);
+    // The outside modules the tabs and sub-tabs name, once each, in tab order.
+    void Get_External_Modules(const ScreenTabTable& tabs, std::vector<std::string>& modules);
+
+    // The one dispatcher of the window's commands: "bd..." are the window's own, any other goes to
+    // the module's menu hook.
+    void Run_Data_Entry_Command(const std::string& command);
+    // The printer dialog, then the window printed as many times as asked; nothing when cancelled.
+    void Print_Screen_Cmd(QWidget& locForm);
+    // Prints an image of the window copies times on the program's printer while a screen is shown.
+    platform::automation::Variant Print_Form(QWidget* inlist, int copies);
+    void Edit_Case_Notes();
+    void Pause_Abstraction();
+    // A button of the bar by its index.
+    void cmdDataEntry_Click(int index);
+    // "View Help" of the field pop-up menu: the help of the field.
+    void mnuDEHelp_Click(const std::string& fieldname);
 
     // The help topic of the window.
     std::int16_t helpContextId = 0;
@@ -138,6 +171,9 @@ protected:
 
 private:
     void buildControls();
+    // The menus' command items and the bar buttons' clicks.
+    void addCommandMenus();
+    void About();
     void Form_Load();
     void layOut();
     void placeSubTabs();
@@ -160,8 +196,15 @@ private:
     // The screen header boxes' value of a field as shown.
     std::string headerText(platform::dao::Recordset& master, const std::string& fieldname,
                            std::int16_t edittype, std::int16_t indent, const std::string& title);
-    // Leaves the case as it stands: saved unless only viewed, the calling window shown again.
+    // Leaves the case when this session marked it in use (mark cleared, times written) and closes.
     void leaveCase();
+    // Leaves the case with the window's times unless this session did not mark it in use.
+    void saveAndLeaveCase(std::int16_t set_status, const std::string& status_text);
+    // The case-status screen, its choices as the case-status rule allows.
+    void openCaseStatusScreen(bool casecomplete);
+    // The window closes: the calling window is shown, repainted when asked, then told that data
+    // entry ended.
+    void closeWindow();
 
     QWidget* buttonStrip_ = nullptr;
     std::map<int, platform::ui::ThreeDButton*> cmdDataEntry_;
@@ -197,6 +240,10 @@ private:
     double surfaceWidth_ = 0;
     double surfaceHeight_ = 0;
     bool left_ = false;
+    // Set while the window closes itself, so that its close event does not stop again.
+    bool unloading_ = false;
+    // The printer Print_Screen_Cmd chose, while Print_Form prints on it.
+    QPrinter* printTo_ = nullptr;
 };
 
 // Our own pictures of the bar's buttons, for a program whose main window has no picture clip:

@@ -58,11 +58,6 @@ void tell(const std::string& message)
     shell::VelMsg(message, shell::vbOKOnly, "");
 }
 
-bool isSystemsAdministrator()
-{
-    return shell::shellState().MySession->UserTag.find("S;") != std::string::npos;
-}
-
 std::string loadFailure(const char* where, const std::string& error)
 {
     return std::string("An error occurred in TARVOExport (") + where +
@@ -410,7 +405,7 @@ void TARVOExport::cmdExport_Click()
     if (busy_) {
         return;
     }
-    if (!isSystemsAdministrator()) {
+    if (!shell::shellState().MySession->isSystemsAdministrator()) {
         tell("Only a systems administrator may export assessments.");
         return;
     }
@@ -659,7 +654,7 @@ bool TARVOExport::eventFilter(QObject* watched, QEvent* event)
 
 void ShowExportWindow(QWidget* parent)
 {
-    if (!isSystemsAdministrator()) {
+    if (!shell::shellState().MySession->isSystemsAdministrator()) {
         tell("Only a systems administrator may export assessments.");
         return;
     }

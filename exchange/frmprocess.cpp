@@ -313,7 +313,7 @@ void frmprocess::cmdProcess_Click()
     if (busy_) {
         return;
     }
-    if (mode_ == "Import" && shell::shellState().MySession->UserTag.find("S;") == std::string::npos) {
+    if (mode_ == "Import" && !shell::shellState().MySession->isSystemsAdministrator()) {
         tell("Only a systems administrator may import assessments.");
         return;
     }
@@ -534,7 +534,7 @@ bool frmprocess::eventFilter(QObject* watched, QEvent* event)
 
 void ImportFromFile(QWidget* parent)
 {
-    if (shell::shellState().MySession->UserTag.find("S;") == std::string::npos) {
+    if (!shell::shellState().MySession->isSystemsAdministrator()) {
         tell("Only a systems administrator may import assessments.");
         return;
     }

@@ -84,7 +84,7 @@ public:
     {
         passingOver([&] { setHelpFile(apppath); });
         std::string result;
-        passingOver([&] { result = shell::ViewText(cText, ctitle, nMode, apppath); });
+        passingOver([&] { result = shell::ViewText(cText, ctitle, nMode, apppath, shell::frmViewText::Kind::LookupLibrary); });
         return result;
     }
 

@@ -142,11 +142,6 @@ dao::Variant nullWhenEmpty(const QLineEdit& field)
     return trimBlanks(value).empty() ? dao::Variant(dao::null) : dao::Variant(value);
 }
 
-bool isSystemsAdministrator()
-{
-    return shellState().MySession->UserTag.find("S;") != std::string::npos;
-}
-
 // The assessment status shown for a code of ACTIONRS: its caption in the dictionary, else the
 // code itself.
 std::string statusText(const std::string& code)
@@ -335,7 +330,7 @@ void EmpInfo::SetCaptions()
 
 void EmpInfo::ShowEmployeeInfo()
 {
-    if (!isSystemsAdministrator()) {
+    if (!shellState().MySession->isSystemsAdministrator()) {
         VelMsg(AdministratorsOnlyMessage, vbCritical, "");
         return;
     }
@@ -535,7 +530,7 @@ bool EmpInfo::save_check(const std::string& key)
 void EmpInfo::cmdEmp_Click(int index)
 {
     // User-list mode changes nothing, whatever reaches this.
-    if (index != 1 && (UsersOnlyMode || !isSystemsAdministrator())) {
+    if (index != 1 && (UsersOnlyMode || !shellState().MySession->isSystemsAdministrator())) {
         return;
     }
     switch (index) {

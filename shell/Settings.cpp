@@ -50,32 +50,33 @@ std::string readSetting(std::string_view key)
 
 // Runs one change of the SYSTEM row; "changed by another user" repeats it a few times, any other
 // failure leaves the tag as it was.
-void changeSystemTag(const std::function<std::string(const std::string&)>& change)
+bool changeSystemTag(platform::dao::Database& dictionary, const std::function<std::string(const std::string&)>& change)
 {
     for (int attempt = 0; attempt < 5; ++attempt) {
         try {
-            platform::dao::Recordset system = shellState().DictionaryDb.OpenRecordset("SYSTEM", platform::dao::dbOpenTable);
+            platform::dao::Recordset system = dictionary.OpenRecordset("SYSTEM", platform::dao::dbOpenTable);
             if (system.EOF_()) {
-                return;
+                return false;
             }
             system.Edit();
             const std::string tag = system.Fields("tag").Value().toString();
             const std::string changed = change(tag);
             if (changed == tag) {
                 system.CancelUpdate();
-                return;
+                return true;
             }
             system.Fields("tag") = platform::dao::Variant(changed);
             system.Update();
-            return;
+            return true;
         } catch (const platform::dao::DaoError& error) {
             if (error.number() != platform::dao::errors::recordChanged) {
-                return;
+                return false;
             }
         } catch (const std::exception&) {
-            return;
+            return false;
         }
     }
+    return false;
 }
 
 } // namespace
@@ -160,7 +161,12 @@ std::string diagnosticUserId()
 
 void set_system_flag(const std::string& token, bool on)
 {
-    changeSystemTag([&](const std::string& tag) {
+    setSystemFlagIn(shellState().DictionaryDb, token, on);
+}
+
+bool setSystemFlagIn(platform::dao::Database& dictionary, const std::string& token, bool on)
+{
+    return changeSystemTag(dictionary, [&](const std::string& tag) {
         const bool present = tag.find(token) != std::string::npos;
         if (on && !present) {
             return tag + token;
@@ -174,7 +180,7 @@ void set_system_flag(const std::string& token, bool on)
 
 void set_system_number(const std::string& prefix, std::int32_t number)
 {
-    changeSystemTag([&](const std::string& tag) {
+    changeSystemTag(shellState().DictionaryDb, [&](const std::string& tag) {
         std::string rest = tag;
         const std::size_t at = rest.find(prefix);
         if (at != std::string::npos) {

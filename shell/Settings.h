@@ -6,6 +6,10 @@
 #include <string>
 #include <string_view>
 
+namespace platform::dao {
+class Database;
+}
+
 namespace shell {
 
 // The three stores of settings: KESH.INI of this workstation (folder KESHPRINT under the settings
@@ -40,6 +44,8 @@ std::string diagnosticUserId();
 
 // Adds (on) or removes (off) the token, with its ";", in the tag of the dictionary's SYSTEM row.
 void set_system_flag(const std::string& token, bool on);
+// The same in the given dictionary; false when the row could not be written.
+bool setSystemFlagIn(platform::dao::Database& dictionary, const std::string& token, bool on);
 // Replaces or adds the numeric token prefix & number & ";".
 void set_system_number(const std::string& prefix, std::int32_t number);
 

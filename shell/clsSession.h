@@ -53,6 +53,9 @@ public:
     bool ZipCodeLookupOn = true;
     bool CompressMDB = false;
     bool BackupToEXE = false;
+
+    // Whether the logged-on user's tag holds the systems administrator's right.
+    bool isSystemsAdministrator() const { return UserTag.find("S;") != std::string::npos; }
 };
 
 } // namespace shell

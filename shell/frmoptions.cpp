@@ -90,11 +90,6 @@ constexpr const char* DatabasesText =
 constexpr const char* DatabasesNote = "NOTE:  In order to use the new path, exit and restart QUILLET.";
 constexpr const char* DefaultsText = "Enter the default file paths for the following QUILLET functions (optional):";
 
-bool isSystemsAdministrator()
-{
-    return shellState().MySession->UserTag.find("S;") != std::string::npos;
-}
-
 std::string trimmed(const QLineEdit& field)
 {
     return trimBlanks(toStd(field.text()));
@@ -428,7 +423,7 @@ void frmoptions::buildTabs()
 
 void frmoptions::load_form()
 {
-    if (!isSystemsAdministrator()) {
+    if (!shellState().MySession->isSystemsAdministrator()) {
         VelMsg(AdministratorsOnlyMessage, vbCritical, "");
         return;
     }
@@ -612,7 +607,7 @@ void frmoptions::cmdOptions_Click(int index)
         break;
     case 0:
     case 2:
-        if (!isSystemsAdministrator()) {
+        if (!shellState().MySession->isSystemsAdministrator()) {
             VelMsg(AdministratorsOnlyMessage, vbCritical, "");
             return;
         }

@@ -90,7 +90,7 @@ frmtrack::frmtrack(QWidget* parent)
 
 void frmtrack::load_form()
 {
-    if (shellState().MySession->UserTag.find("S;") == std::string::npos) {
+    if (!shellState().MySession->isSystemsAdministrator()) {
         VelMsg("Only a systems administrator may change the tracking set-up.", vbCritical, "");
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "shell/Failure.h"
 #include "shell/basGeneral.h"
+#include "shell/ShellState.h"
 #include "shell/frmViewText.h"
 
 #include "platform/dao/Database.h"
@@ -407,8 +408,7 @@ bool show_field_help(const FieldHelpContext& context, const std::string& name, s
             helpText = help;
             return true;
         }
-        frmViewText viewer;
-        viewer.showText(QString::fromStdString(help), QString::fromStdString(title), false, false);
+        ViewText(help, title, 2, shellState().AppPath);
         return true;
     } catch (const std::exception&) {
         return false;

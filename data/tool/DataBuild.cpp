@@ -3,6 +3,7 @@
 #include "data/tool/DataError.h"
 #include "data/tool/DatabaseWriter.h"
 #include "data/tool/GroupingTables.h"
+#include "data/tool/HelpFiles.h"
 #include "data/tool/Validation.h"
 
 #include "shell/LogonText.h"
@@ -133,7 +134,8 @@ const std::vector<std::string>& applicationFileNames()
 {
     static const std::vector<std::string> names = {"KESHDICT.MDB", "FILES.MDB",    "EXPORT.MDB",
                                                    "ICD9.MDB",     "dictionary.xml", "WHATSNEW.TXT",
-                                                   "CMG.MDB"};
+                                                   "CMG.MDB",      "keshhelp32.hlp", "KESHdict.hlp",
+                                                   "KESH.chm"};
     return names;
 }
 
@@ -229,6 +231,12 @@ void buildApplicationFiles(const Module& module, const std::filesystem::path& ap
     });
     writeText(appFolder / "dictionary.xml", module.text.moduleDefinition);
     writeText(appFolder / "WHATSNEW.TXT", module.text.whatsNew);
+    writeText(appFolder / "keshhelp32.hlp", module.text.generalHelp);
+    writeText(appFolder / "KESHdict.hlp", dictionaryHelpText(module.text));
+    const std::string htmlHelp = htmlHelpFileName(module.text);
+    if (!htmlHelp.empty()) {
+        writeText(appFolder / htmlHelp, htmlHelpText(module.text));
+    }
 }
 
 std::string checkedUserId(std::string_view typed)

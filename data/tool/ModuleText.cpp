@@ -178,6 +178,7 @@ ModuleText ModuleText::read(const std::filesystem::path& dataFolder)
     module.grouping = DatabaseText::read(dataFolder / "grouper");
     module.moduleDefinition = readWhole(dataFolder / "module" / "dictionary.xml");
     module.whatsNew = readWhole(dataFolder / "module" / "WHATSNEW.TXT");
+    module.generalHelp = readWhole(dataFolder / "module" / "keshhelp32.hlp");
     return module;
 }
 

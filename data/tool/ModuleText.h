@@ -41,6 +41,7 @@ struct ModuleText {
     DatabaseText grouping;   // CMG.MDB
     std::string moduleDefinition; // dictionary.xml
     std::string whatsNew;         // WHATSNEW.TXT
+    std::string generalHelp;      // keshhelp32.hlp
 
     static ModuleText read(const std::filesystem::path& dataFolder);
 };

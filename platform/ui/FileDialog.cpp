@@ -1,6 +1,7 @@
 #include "platform/ui/FileDialog.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -67,7 +68,7 @@ std::optional<std::string> showOpenFileDialog(QWidget* parent, const OpenFileReq
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
     }
-    dialog.setDirectory(QString::fromStdString(request.folder));
+    dialog.setDirectory(QString::fromStdString(fileDialogStartFolder(request.folder)));
     if (!request.fileName.empty()) {
         dialog.selectFile(QString::fromStdString(request.fileName));
     }
@@ -78,6 +79,17 @@ std::optional<std::string> showOpenFileDialog(QWidget* parent, const OpenFileReq
 }
 
 } // namespace
+
+std::string fileDialogStartFolder(const std::string& folder)
+{
+    // An empty start is the current folder, as the system's own dialogs take it; a file's path or
+    // a name not yet there starts in the nearest folder that exists.
+    QFileInfo place(folder.empty() ? QDir::currentPath() : QString::fromStdString(folder));
+    while (!place.isDir() && !place.isRoot()) {
+        place = QFileInfo(place.absolutePath());
+    }
+    return QDir::cleanPath(place.absoluteFilePath()).toStdString();
+}
 
 std::optional<std::string> openFile(QWidget* parent, const OpenFileRequest& request)
 {

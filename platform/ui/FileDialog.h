@@ -23,6 +23,10 @@ struct OpenFileRequest {
 // nothing is shown.
 std::optional<std::string> openFile(QWidget* parent, const OpenFileRequest& request);
 
+// The folder a file dialog asked to start in folder opens: the current folder for an empty one,
+// the nearest existing folder for a file's path or a path not there.
+std::string fileDialogStartFolder(const std::string& folder);
+
 // The test seam of file dialogs: while it lives, every request is recorded and answered from the
 // script. A dialog the script does not expect ends the test program loudly, naming the request.
 class FileDialogResponder {

@@ -65,6 +65,21 @@ protected:
 
     dataentry::dasmain& window() { return *dataentry::dataEntryState().window; }
 
+    // Loads the module again as the program starts: the session's hook object is the assessment's
+    // own, from the interface library, which checks the case's record when data entry stops.
+    void loadWithAssessmentHooks()
+    {
+        auto& classes = *shell::shellState().Classes;
+        classes.setLibraryFolder(QUILLET_APP_FOLDER);
+        if (!classes.isRegistered(dataentry::korlaDataEntryProgId)) {
+            dataentry::registerEngineClasses(classes);
+        }
+        ASSERT_TRUE(dataentry::korla_dataentry()
+                        .ModuleLoad(folder, "KESH", folder, dictionarytest::keshDefinition(), true, "", "", "", "KESH")
+                        .toBool());
+        ASSERT_TRUE(dataentry::dataEntryState().InterfaceObject);
+    }
+
     std::string store() const { return folder + "KESH.MDB"; }
 
     // Writes values straight into the case's row of the module's table.

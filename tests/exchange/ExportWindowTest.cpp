@@ -3,6 +3,8 @@
 
 #include "SubmissionFixture.h"
 
+#include "tests/support/NamedControl.h"
+
 #include "exchange/ExportList.h"
 #include "exchange/ListPrinting.h"
 #include "exchange/ProgressPicture.h"
@@ -37,11 +39,7 @@ protected:
     template <class T>
     static T& control(QWidget& window, const char* name)
     {
-        T* found = window.findChild<T*>(QString::fromLatin1(name));
-        if (found == nullptr) {
-            throw std::runtime_error(std::string("no control ") + name);
-        }
-        return *found;
+        return testsupport::namedControl<T>(window, name);
     }
     static ExportGrid& grid(QWidget& window) { return control<ExportGrid>(window, "grdAssessments"); }
     static void click(QWidget& window, const char* name) { control<QPushButton>(window, name).click(); }

@@ -4,6 +4,8 @@
 
 #include "SubmissionFixture.h"
 
+#include "tests/support/NamedControl.h"
+
 #include "exchange/LibraryObjects.h"
 #include "exchange/SubmissionExport.h"
 #include "exchange/frmprocess.h"
@@ -91,11 +93,7 @@ protected:
     template <class T>
     static T& control(QWidget& window, const char* name)
     {
-        T* found = window.findChild<T*>(QString::fromLatin1(name));
-        if (found == nullptr) {
-            throw std::runtime_error(std::string("no control ") + name);
-        }
-        return *found;
+        return testsupport::namedControl<T>(window, name);
     }
     static void setFile(frmprocess& window, const std::string& path)
     {
@@ -233,7 +231,7 @@ TEST_F(FileWindowTest, ErrorCheckFileShowsTheListingOfTheCurrentFolder)
     std::string title;
     captureViewer(shown, title);
     click(window, "cmdErrorCheck");
-    EXPECT_EQ(title, "ASMTERRS.TXT");
+    EXPECT_EQ(title, "View Report") << "the viewer's caption for a file";
     EXPECT_NE(shown.find("\"Error(s) occurred for an assessment record.  (AMES, line 3):\""), std::string::npos)
         << shown;
     EXPECT_NE(shown.find("\"Error check complete.  Records checked:  4\""), std::string::npos) << shown;

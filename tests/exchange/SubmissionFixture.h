@@ -168,8 +168,12 @@ protected:
             watch->stop();
             watch->deleteLater();
             title = window->windowTitle().toStdString();
-            if (auto* box = window->findChild<QPlainTextEdit*>()) {
-                shown = box->toPlainText().toStdString();
+            // The text, or the file shown in a box of its own.
+            for (const char* name : {"Text2", "filedisplay"}) {
+                auto* box = window->findChild<QPlainTextEdit*>(QString::fromLatin1(name));
+                if (box != nullptr && box->isVisibleTo(window)) {
+                    shown = box->toPlainText().toStdString();
+                }
             }
             window->close();
         });

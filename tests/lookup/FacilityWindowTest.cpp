@@ -20,12 +20,14 @@
 
 #include "platform/help/Help.h"
 
+#include <filesystem>
 #include <QClipboard>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -605,6 +607,8 @@ TEST_F(FacilityWindowTest, AMissingRowIsNotSavedAndTheWindowStays)
 
 TEST_F(FacilityWindowTest, TheRightButtonShowsTheFieldHelpOfTheNameAndTheMedicareNumber)
 {
+    // Without the dictionary's help file the help shows in the text viewer.
+    std::filesystem::remove(appFolder() + "KESHdict.hlp");
     auto window = openWindow();
     const struct {
         const char* control;
@@ -621,7 +625,10 @@ TEST_F(FacilityWindowTest, TheRightButtonShowsTheFieldHelpOfTheNameAndTheMedicar
         box(*window, "agt_name")->setFocus();
         QString title;
         bool contextMenu = false;
-        testsupport::whenShown([&](QWidget& shown) { title = shown.windowTitle(); });
+        // The help's title stands above its text.
+        testsupport::whenShown([&](QWidget& shown) {
+            title = shown.findChild<QPlainTextEdit*>(QStringLiteral("Text1"))->toPlainText();
+        });
         auto* target = control<QWidget>(*window, c.control);
         QTest::mousePress(target, Qt::RightButton);
         QTest::mouseRelease(target, Qt::RightButton);

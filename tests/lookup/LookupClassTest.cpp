@@ -339,7 +339,7 @@ TEST_F(LookupClassTest, TheHelpFileFollowsTheFolderUnlessTheProgramSpeaks)
             shownTitle = shown.windowTitle();
             shown.close();
         });
-        EXPECT_EQ(lookup->ViewText(text, title, mode, folder), "hello");
+        EXPECT_EQ(lookup->ViewText(text, title, mode, folder), "") << "a text shown gives nothing back";
         EXPECT_EQ(shownTitle, QStringLiteral("News"));
     };
     const struct {

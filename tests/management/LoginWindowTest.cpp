@@ -216,9 +216,9 @@ TEST_F(LoginWindowTest, WhatsNewIsShownUntilTheUserTicksDontShow)
             return;
         }
         title = viewer->windowTitle();
-        firstLine = viewer->findChild<QPlainTextEdit*>(QStringLiteral("txtView"))->toPlainText().section(u'\n', 0, 0);
-        QTest::mouseClick(viewer->findChild<QCheckBox*>(QStringLiteral("chkDontShow")), Qt::LeftButton);
-        QTest::mouseClick(viewer->findChild<QPushButton*>(QStringLiteral("cmdClose")), Qt::LeftButton);
+        firstLine = viewer->findChild<QPlainTextEdit*>(QStringLiteral("Text2"))->toPlainText().section(u'\n', 0, 0);
+        QTest::mouseClick(viewer->findChild<QCheckBox*>(QStringLiteral("chkdonotshow")), Qt::LeftButton);
+        QTest::mouseClick(viewer->findChild<QPushButton*>(QStringLiteral("cmdView")), Qt::LeftButton);
     });
     expectMessages(1);
     type("ADMIN", "pass1");

@@ -8,6 +8,7 @@
 #include "shell/WindowSupport.h"
 #include "tests/support/CompleteAssessment.h"
 
+#include <filesystem>
 #include <QDialog>
 #include <QListWidget>
 #include <QMenu>
@@ -634,6 +635,7 @@ TEST_F(MainWindowCommandsTest, TheExchangeWindowsAreReachedThroughTheProgramsSea
 
 TEST_F(MainWindowCommandsTest, HelpSaysWhenTheHelpFileIsMissingAndSpeechUsersWhereItIs)
 {
+    std::filesystem::remove(appFolder() + "keshhelp32.hlp");
     openWindow();
     boxes.answer(Answer::Ok).answer(Answer::Ok);
     menuItem("mnugeneralhelp")->trigger();

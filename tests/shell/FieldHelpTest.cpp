@@ -4,6 +4,7 @@
 
 #include "platform/help/Help.h"
 
+#include <filesystem>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -41,12 +42,16 @@ TEST_F(FieldHelpTest, TheHelpOfAVariableOrAScreenAsText)
 
 TEST_F(FieldHelpTest, OtherModesShowTheHelpInTheViewer)
 {
+    // Without the dictionary's help file.
+    std::filesystem::remove(appFolder() + "KESHdict.hlp");
     QString title;
     QString text;
     QTimer::singleShot(0, [&] {
         if (QWidget* viewer = QApplication::activeModalWidget()) {
-            title = viewer->windowTitle();
-            text = viewer->findChild<QPlainTextEdit*>(QStringLiteral("txtView"))->toPlainText();
+            // A help text shows its title above its definition.
+            title = viewer->findChild<QPlainTextEdit*>(QStringLiteral("Text1"))->toPlainText();
+            text = viewer->findChild<QPlainTextEdit*>(QStringLiteral("Text2"))->toPlainText();
+            EXPECT_EQ(viewer->windowTitle(), QStringLiteral("Variable Help"));
             viewer->close();
         }
     });

@@ -23,4 +23,41 @@ inline std::map<std::string, std::string> completeAssessmentColumns()
             {"CMG_VER", "2.00"}};
 }
 
+// The complete assessment with every item the record check and the screens' mandatory rules ask
+// for: a case that stopping data entry finds nothing in.
+inline std::map<std::string, std::string> checkedAssessmentColumns()
+{
+    std::map<std::string, std::string> columns = completeAssessmentColumns();
+    // Shower transfers instead of tub transfers, and no pressure ulcers.
+    for (const char* item : {"KESH33A", "KESH33D", "KESH52FA", "KESH52FD"}) {
+        columns.erase(item);
+    }
+    columns["KESH52AA"] = "00";
+    for (const auto& [item, value] : std::map<std::string, std::string>{
+             {"KESH25", "0"}, {"KESH26", "0"}, {"KESH27A", "3"}, {"KESH28A", "0"}, {"KESH34A", "5"},
+             {"KESH41", "0"}, {"KESH42", "0"}, {"KESH34D", "6"}, {"KESH27D", "3"}, {"KESH28D", "0"}}) {
+        columns[item] = value;
+    }
+    for (const std::string time : {"A", "D"}) {
+        for (const char* item : {"29", "30", "31", "32", "37", "38"}) {
+            columns["KESH" + std::string(item) + time] = "4";
+        }
+        for (const char* item : {"35", "36"}) {
+            columns["KESH" + std::string(item) + time] = "2";
+        }
+        for (const char* item : {"48", "49", "50", "51"}) {
+            columns["KESH" + std::string(item) + time] = "0";
+        }
+    }
+    for (const std::string time : {"A", "D", "G"}) {
+        for (const char activity : std::string("ABCDEFGHIJKLMNOPQR")) {
+            columns["KESH39" + std::string(1, activity) + time] = "5";
+        }
+        columns["KESH39LM" + time] = "W";
+        columns["KESH39NM" + time] = "A";
+        columns["KESH39OM" + time] = "V";
+    }
+    return columns;
+}
+
 } // namespace testsupport

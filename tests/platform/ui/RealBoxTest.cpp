@@ -158,6 +158,34 @@ TEST_F(RealBoxTest, TheFileDialogOfProgramsListsFoldersAndProgramsAndReturnsTheP
     EXPECT_EQ(pu::openFile(nullptr, request), std::optional<std::string>(reader.toStdString()));
 }
 
+TEST_F(RealBoxTest, TheFileDialogStartsInTheNearestFolderThatExists)
+{
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string path = QDir(folder.path()).canonicalPath().toStdString();
+    ASSERT_TRUE(QFile(folder.filePath(QStringLiteral("in.txt"))).open(QIODevice::WriteOnly));
+    const struct {
+        std::string folder, starts;
+    } cases[] = {
+        {"", QDir::currentPath().toStdString()},
+        {path, path},
+        {path + "/", path},
+        {path + "/in.txt", path},
+        {path + "/gone/deeper/out.txt", path},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(pu::fileDialogStartFolder(c.folder), c.starts) << "\"" << c.folder << "\"";
+    }
+
+    whenShown<QFileDialog>([&path](QFileDialog& dialog) {
+        EXPECT_EQ(QDir(dialog.directory()).canonicalPath().toStdString(), path);
+        dialog.reject();
+    });
+    pu::OpenFileRequest request;
+    request.folder = path + "/in.txt";
+    EXPECT_EQ(pu::openFile(nullptr, request), std::nullopt);
+}
+
 TEST_F(RealBoxTest, TheFileDialogGivesNothingOnCancel)
 {
     whenShown<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
