@@ -2,6 +2,7 @@
 
 #include "exchange/LibraryObjects.h"
 #include "exchange/SubmissionLines.h"
+#include "exchange/TARVOimportexport.h"
 
 #include "management/CallerTransaction.h"
 #include "management/basTransaction.h"
@@ -16,6 +17,7 @@
 #include "resources/StringTable.h"
 
 #include <chrono>
+#include <memory>
 #include <vector>
 
 namespace exchange {
@@ -189,6 +191,10 @@ ImportResult ImportSubmissionFile(const std::string& path, std::int64_t totalLin
         }
         // One validation object for the run, so that the layout is worked out once.
         const std::shared_ptr<validation::TARVOValidate> validator = newValidator();
+        std::unique_ptr<ImportRecordWriter> writer;
+        if (state.TarvoVars) {
+            writer = std::make_unique<ImportRecordWriter>(state.TarvoVars);
+        }
         std::string line;
         std::int64_t lineNumber = 0;
         bool cancelled = false;
@@ -259,7 +265,7 @@ ImportResult ImportSubmissionFile(const std::string& path, std::int64_t totalLin
                     patientId = management::FindOrAddPatient(*state.TarvoVars, inside);
                 }
                 std::string reason;
-                const StoredLine out = storeValidLine(line, options, reason, patientId, *validator);
+                const StoredLine out = storeValidLine(line, options, reason, patientId, *validator, writer.get());
                 if (out.stored) {
                     db.CommitTrans();
                     stored.keep(std::move(inside.events), true);

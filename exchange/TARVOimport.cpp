@@ -218,7 +218,7 @@ namespace {
 
 // The line stored with the given validation object, or a new one when there is none.
 StoredLine storeLine(std::string& line, const ImportOptions& options, std::string& reason, std::string& patientId,
-                     validation::TARVOValidate* given) noexcept
+                     validation::TARVOValidate* given, ImportRecordWriter* writer) noexcept
 {
     StoredLine out;
     reason.clear();
@@ -306,9 +306,13 @@ StoredLine storeLine(std::string& line, const ImportOptions& options, std::strin
         }
         dao::Recordset row = state.DataDb.OpenRecordset("SELECT * FROM KESH WHERE QID = ? AND REABSTRA = '0'",
                                                         dao::dbOpenDynaset, {dao::Variant(newQid)});
-        if (row.EOF_() ||
-            !build_TARVO_import_data_from_rset(line, row, state.TarvoVars, hasErrors, options.exportedStatus,
-                                               inactivation)) {
+        const bool written =
+            !row.EOF_() &&
+            (writer != nullptr && writer->layout() == state.TarvoVars
+                 ? writer->write(line, row, hasErrors, options.exportedStatus, inactivation)
+                 : build_TARVO_import_data_from_rset(line, row, state.TarvoVars, hasErrors, options.exportedStatus,
+                                                     inactivation));
+        if (!written) {
             out.message = creationFailed(original);
             return out;
         }
@@ -325,13 +329,13 @@ StoredLine storeLine(std::string& line, const ImportOptions& options, std::strin
 StoredLine storeValidLine(std::string& line, const ImportOptions& options, std::string& reason,
                           std::string& patientId) noexcept
 {
-    return storeLine(line, options, reason, patientId, nullptr);
+    return storeLine(line, options, reason, patientId, nullptr, nullptr);
 }
 
 StoredLine storeValidLine(std::string& line, const ImportOptions& options, std::string& reason, std::string& patientId,
-                          validation::TARVOValidate& validator) noexcept
+                          validation::TARVOValidate& validator, ImportRecordWriter* writer) noexcept
 {
-    return storeLine(line, options, reason, patientId, &validator);
+    return storeLine(line, options, reason, patientId, &validator, writer);
 }
 
 bool ProcessValidTARVOString(std::string& line, bool showModificationFailures, bool showInactivationFailures,

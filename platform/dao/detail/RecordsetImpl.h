@@ -58,6 +58,7 @@ public:
     Connection& connection() const;
 
     int fieldCount() const { return static_cast<int>(columns_->size()); }
+    std::shared_ptr<const void> columnsIdentity() const { return columns_; }
     // Without regard to case; "table.field" also finds a field of a join by its table.
     int fieldIndex(std::string_view name) const; // raises errors::itemNotFound
     std::string fieldName(int index) const;

@@ -404,6 +404,10 @@ Connection::Connection(std::string path, bool exclusive, bool readOnly, bool cre
         // so that they are neither spilled to the log before the commit nor read again; taken
         // only as pages are used.
         exec("PRAGMA cache_size = -32768", Operation::Open);
+        // A savepoint or statement keeps the pages it changes in a journal of its own; in memory,
+        // a write inside a savepoint (every line of an import) copies each page it first touches
+        // instead of writing it to a temporary file.
+        exec("PRAGMA temp_store = MEMORY", Operation::Open);
     } catch (...) {
         close();
         throw;
