@@ -21,6 +21,10 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <optional>
+#include <thread>
+
+#include <unistd.h>
 
 namespace exchange {
 
@@ -90,29 +94,31 @@ struct StoredAssessment {
 };
 
 // Calls each with the key's place and its row (REABSTRA "0"), or nothing for a key without one,
-// for every key in order. The rows are read a few thousand keys at a time.
+// for every key in order. The rows are read a few thousand keys at a time and put in their keys'
+// places here, so that the records need no sorting by the database.
 template <class Each>
 void forEachStored(dao::Database& data, const std::vector<std::string>& keys, Each each)
 {
+    std::vector<std::optional<StoredAssessment>> chunk;
     for (std::size_t first = 0; first < keys.size(); first += KeysPerQuery) {
         const std::size_t last = std::min(keys.size(), first + KeysPerQuery);
-        dao::Recordset rows = data.OpenRecordset(
-            "SELECT chosen.key, KESH.ACTIONRS, KESH.corr_num, KESH.keshexprt FROM json_each(?) AS chosen "
-            "JOIN KESH ON KESH.QID = chosen.value AND KESH.REABSTRA = '0' ORDER BY chosen.key",
-            dao::dbOpenSnapshot, {keyList(keys, first, KeysPerQuery)});
-        std::size_t next = first;
-        for (; !rows.EOF_(); rows.MoveNext()) {
-            const auto place = first + static_cast<std::size_t>(rows.Fields(0).Value().toInteger());
-            for (; next < place; ++next) {
-                each(next, nullptr);
+        chunk.assign(last - first, std::nullopt);
+        {
+            dao::Recordset rows = data.OpenRecordset(
+                "SELECT chosen.key, KESH.ACTIONRS, KESH.corr_num, KESH.keshexprt FROM json_each(?) AS chosen "
+                "JOIN KESH ON KESH.QID = chosen.value AND KESH.REABSTRA = '0'",
+                dao::dbOpenSnapshot, {keyList(keys, first, KeysPerQuery)});
+            for (; !rows.EOF_(); rows.MoveNext()) {
+                const auto place = static_cast<std::size_t>(rows.Fields(0).Value().toInteger());
+                if (place < chunk.size()) {
+                    chunk[place] = StoredAssessment{textOf(rows.Fields(1).Value()), textOf(rows.Fields(2).Value()),
+                                                    textOf(rows.Fields(3).Value())};
+                }
             }
-            const StoredAssessment row{textOf(rows.Fields(1).Value()), textOf(rows.Fields(2).Value()),
-                                       textOf(rows.Fields(3).Value())};
-            each(place, &row);
-            next = place + 1;
         }
-        for (; next < last; ++next) {
-            each(next, nullptr);
+        for (std::size_t place = first; place < last; ++place) {
+            const std::optional<StoredAssessment>& row = chunk[place - first];
+            each(place, row ? &*row : nullptr);
         }
     }
 }
@@ -481,10 +487,19 @@ ExportResult WriteSubmissionFile(const ExportRequest& request, const ExportProgr
         } else {
             bool named = false;
             std::string renameError;
+            // The file's text reaches the disk while the statuses are written; the file is named
+            // only after both.
+            std::jthread syncing;
+            if (file.flush()) {
+                syncing = std::jthread([handle = file.handle()] { ::fdatasync(handle); });
+            }
             const shell::WriteResult statuses = shell::WriteInTransaction(
                 data,
                 [&] {
                     markExported(data, wereReady);
+                    if (syncing.joinable()) {
+                        syncing.join();
+                    }
                     if (!named) {
                         if (!file.commit()) {
                             renameError = file.errorString().toStdString();

@@ -2,6 +2,7 @@
 
 #include "exchange/LibraryObjects.h"
 #include "exchange/SubmissionLines.h"
+#include "exchange/TARVOimportexport.h"
 
 #include "management/CallerTransaction.h"
 #include "management/basTransaction.h"
@@ -16,6 +17,7 @@
 #include "resources/StringTable.h"
 
 #include <chrono>
+#include <memory>
 #include <vector>
 
 namespace exchange {
@@ -187,6 +189,12 @@ ImportResult ImportSubmissionFile(const std::string& path, std::int64_t totalLin
             shell::VelMsg("The file could not be opened. (" + path + ")", shell::vbOKOnly, "");
             return result;
         }
+        // One validation object for the run, so that the layout is worked out once.
+        const std::shared_ptr<validation::TARVOValidate> validator = newValidator();
+        std::unique_ptr<ImportRecordWriter> writer;
+        if (state.TarvoVars) {
+            writer = std::make_unique<ImportRecordWriter>(state.TarvoVars);
+        }
         std::string line;
         std::int64_t lineNumber = 0;
         bool cancelled = false;
@@ -206,8 +214,8 @@ ImportResult ImportSubmissionFile(const std::string& path, std::int64_t totalLin
             ++lineNumber;
             std::string message;
             const std::string type = line.substr(0, 2);
-            bool valid = newValidator()->IsValidTARVOString2(line, static_cast<std::int32_t>(lineNumber), message,
-                                                             options.skipHeaderCheck);
+            bool valid = validator->IsValidTARVOString2(line, static_cast<std::int32_t>(lineNumber), message,
+                                                        options.skipHeaderCheck);
             // The test takes a line of the wrong length with a message; one of no record type at all
             // (binary data, say) is asked about like a line the test refuses.
             if (valid && !message.empty() && type != "A2" && type != "B2" && type != "X2" && type != "Z2") {
@@ -239,7 +247,7 @@ ImportResult ImportSubmissionFile(const std::string& path, std::int64_t totalLin
                 };
                 AskedPatient asked;
                 if (type == "B2") {
-                    newValidator()->Init_ArrayData_from_1260String(line, state.TarvoVars);
+                    validator->Init_ArrayData_from_1260String(line, state.TarvoVars);
                     if (options.askBeforeAddingPatient) {
                         if (!stored.open()) {
                             return locked();
@@ -257,7 +265,7 @@ ImportResult ImportSubmissionFile(const std::string& path, std::int64_t totalLin
                     patientId = management::FindOrAddPatient(*state.TarvoVars, inside);
                 }
                 std::string reason;
-                const StoredLine out = storeValidLine(line, options, reason, patientId);
+                const StoredLine out = storeValidLine(line, options, reason, patientId, *validator, writer.get());
                 if (out.stored) {
                     db.CommitTrans();
                     stored.keep(std::move(inside.events), true);

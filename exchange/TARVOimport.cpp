@@ -214,8 +214,11 @@ bool find_duplicate_TARVO_assessment(const std::string& line, const std::string&
     return rows.Fields(0).Value().toInteger() > 0;
 }
 
-StoredLine storeValidLine(std::string& line, const ImportOptions& options, std::string& reason,
-                          std::string& patientId) noexcept
+namespace {
+
+// The line stored with the given validation object, or a new one when there is none.
+StoredLine storeLine(std::string& line, const ImportOptions& options, std::string& reason, std::string& patientId,
+                     validation::TARVOValidate* given, ImportRecordWriter* writer) noexcept
 {
     StoredLine out;
     reason.clear();
@@ -254,19 +257,24 @@ StoredLine storeValidLine(std::string& line, const ImportOptions& options, std::
         if (patientId == "-1" || shell::trimBlanks(patientId).empty()) {
             return out;
         }
-        const auto validator = newValidator();
-        validator->Init_ArrayData_from_1260String(line, state.TarvoVars);
+        std::shared_ptr<validation::TARVOValidate> made;
+        if (given == nullptr) {
+            made = newValidator();
+            given = made.get();
+        }
+        validation::TARVOValidate& validator = *given;
+        validator.Init_ArrayData_from_1260String(line, state.TarvoVars);
         auto results = std::make_shared<automation::Collection>();
         bool buildset = false;
         bool ignoreBlank = true;
         bool showWarnings = false;
         bool completed = true;
         bool ignoreExtra = options.ignoreExtraData;
-        validator->Errorcheck_TARVO_Ver2(line, state.TarvoVars, results, buildset, ignoreBlank, showWarnings, completed,
-                                         ignoreExtra);
+        validator.Errorcheck_TARVO_Ver2(line, state.TarvoVars, results, buildset, ignoreBlank, showWarnings, completed,
+                                        ignoreExtra);
         std::string module = "KESH";
-        validator->Compare_TARVO_Dates(line, shell::trimBlanks(patientId) + "-", state.DataDb, module, state.TarvoVars,
-                                       results);
+        validator.Compare_TARVO_Dates(line, shell::trimBlanks(patientId) + "-", state.DataDb, module, state.TarvoVars,
+                                      results);
         hasErrors = results->Count() > 0;
     } catch (const std::exception& failure) {
         out.message = failure.what();
@@ -298,9 +306,13 @@ StoredLine storeValidLine(std::string& line, const ImportOptions& options, std::
         }
         dao::Recordset row = state.DataDb.OpenRecordset("SELECT * FROM KESH WHERE QID = ? AND REABSTRA = '0'",
                                                         dao::dbOpenDynaset, {dao::Variant(newQid)});
-        if (row.EOF_() ||
-            !build_TARVO_import_data_from_rset(line, row, state.TarvoVars, hasErrors, options.exportedStatus,
-                                               inactivation)) {
+        const bool written =
+            !row.EOF_() &&
+            (writer != nullptr && writer->layout() == state.TarvoVars
+                 ? writer->write(line, row, hasErrors, options.exportedStatus, inactivation)
+                 : build_TARVO_import_data_from_rset(line, row, state.TarvoVars, hasErrors, options.exportedStatus,
+                                                     inactivation));
+        if (!written) {
             out.message = creationFailed(original);
             return out;
         }
@@ -310,6 +322,20 @@ StoredLine storeValidLine(std::string& line, const ImportOptions& options, std::
         shell::report_error("Function", Location, shell::errorNumberOf(failure), failure.what());
     }
     return out;
+}
+
+} // namespace
+
+StoredLine storeValidLine(std::string& line, const ImportOptions& options, std::string& reason,
+                          std::string& patientId) noexcept
+{
+    return storeLine(line, options, reason, patientId, nullptr, nullptr);
+}
+
+StoredLine storeValidLine(std::string& line, const ImportOptions& options, std::string& reason, std::string& patientId,
+                          validation::TARVOValidate& validator, ImportRecordWriter* writer) noexcept
+{
+    return storeLine(line, options, reason, patientId, &validator, writer);
 }
 
 bool ProcessValidTARVOString(std::string& line, bool showModificationFailures, bool showInactivationFailures,

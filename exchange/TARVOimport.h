@@ -15,7 +15,13 @@
 #include <cstdint>
 #include <string>
 
+namespace validation {
+class TARVOValidate;
+} // namespace validation
+
 namespace exchange {
+
+class ImportRecordWriter;
 
 // The choices of the import window.
 struct ImportOptions {
@@ -43,6 +49,11 @@ struct StoredLine {
 // caught: the line is then refused.
 StoredLine storeValidLine(std::string& line, const ImportOptions& options, std::string& reason,
                           std::string& patientId) noexcept;
+// The same with the validation object and the record writer of a run of lines, which keep what
+// they work out of the layout from one line to the next (without a writer, or one of another
+// layout, each record is written as build_TARVO_import_data_from_rset writes it).
+StoredLine storeValidLine(std::string& line, const ImportOptions& options, std::string& reason, std::string& patientId,
+                          validation::TARVOValidate& validator, ImportRecordWriter* writer) noexcept;
 
 // The same in a transaction of its own, the message shown afterwards: true when the line was
 // accepted (stored, or a header, trailer or other type).

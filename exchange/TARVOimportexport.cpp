@@ -15,6 +15,7 @@
 #include <QDate>
 
 #include <map>
+#include <stdexcept>
 
 namespace exchange {
 
@@ -115,45 +116,58 @@ bool isNeverWritten(std::string_view fieldname)
 
 // The text an imported field is stored as, from the field's text s (a check list's whole gathered
 // text for its item 1).
-std::string storedFormOf(const clsTARVOVar& item, std::string s, bool checkList)
+std::string storedFormOf(const ImportRecordWriter::Item& field, std::string s)
 {
-    const std::int32_t width = item.length;
-    const auto widthCount = static_cast<std::size_t>(width < 0 ? 0 : width);
-    if (text::isBlankText(s) || text::isRunOf(s, '*', widthCount) || text::isRunOf(s, '&', widthCount)) {
+    using Form = ImportRecordWriter::Item::Form;
+    if (text::isBlankText(s) || text::isRunOf(s, '*', field.width) || text::isRunOf(s, '&', field.width)) {
         return {};
     }
-    if (!checkList && text::isRunOf(s, '-', s.size())) {
+    if (!field.checkList && text::isRunOf(s, '-', s.size())) {
         return "-";
     }
-    if (text::trim(item.fld_type) == "DATE") {
-        s = width == 8 ? text::recordDateAsText(s) : dateTimeAsStored(s);
-    } else if (item.edittype == NumberEditType && width > 1) {
-        if (item.location != "CORRECTION_NUM") {
-            s = withoutLeadingZeros(s);
-        }
-    } else if (isStructuralField(item.fieldname)) {
+    switch (field.form) {
+    case Form::Date:
+        s = text::recordDateAsText(s);
+        break;
+    case Form::DateTime:
+        s = dateTimeAsStored(s);
+        break;
+    case Form::Number:
+        s = withoutLeadingZeros(s);
+        break;
+    case Form::Structural:
         s.clear();
+        break;
+    case Form::NumberAsIs:
+    case Form::Text:
+        break;
     }
-    if (text::trim(s).size() != widthCount) {
+    if (text::trim(s).size() != field.width) {
         s = shell::toUpperAscii(text::trimRight(s));
     }
     return s;
 }
 
-// Sets a column of the row in edit; a text longer than its field is refused here, so that the
-// failure names the item.
-void setColumn(dao::Recordset& row, std::string_view column, const std::string& value)
+// What is stored of the layout item.
+ImportRecordWriter::Item importedItem(const clsTARVOVar& item)
 {
-    dao::Field field = row.Fields(column);
-    if (field.Type() == dao::FieldType::Text) {
-        const int size = field.Size() == 0 ? 255 : field.Size();
-        if (dao::textWidth(value) > size) {
-            throw dao::DaoError(dao::errors::fieldTooSmall,
-                                "The field is too small to accept the amount of data you attempted to add. (" +
-                                    std::string(column) + ")");
-        }
+    using Form = ImportRecordWriter::Item::Form;
+    ImportRecordWriter::Item field;
+    field.item = &item;
+    field.width = static_cast<std::size_t>(std::max(0, item.length));
+    field.checkList = text::trim(item.fld_type) == "CHECKLIST";
+    field.listEnd = item.checklistcnt == 1;
+    field.written = !isNeverWritten(item.fieldname) && text::trim(item.PCFile) == "KESH";
+    field.impairment = text::containsUpper(item.range, "IMPAIRMENT");
+    if (text::trim(item.fld_type) == "DATE") {
+        field.form = item.length == 8 ? Form::Date : Form::DateTime;
+    } else if (item.edittype == NumberEditType && item.length > 1) {
+        field.form = item.location != "CORRECTION_NUM" ? Form::Number : Form::NumberAsIs;
+    } else if (isStructuralField(item.fieldname)) {
+        field.form = Form::Structural;
     }
-    field.setValue(value.empty() ? dao::Variant(dao::null) : dao::Variant(value));
+    field.column = std::string(text::trim(item.fieldname));
+    return field;
 }
 
 } // namespace
@@ -247,20 +261,72 @@ bool build_TARVO_export_string(dao::Recordset& row, const std::shared_ptr<platfo
 
 // ---- Writing an imported record ---------------------------------------------------------------
 
-bool build_TARVO_import_data_from_rset(const std::string& record, dao::Recordset& row,
-                                       const std::shared_ptr<platform::automation::Collection>& TarvoVars,
-                                       bool hasErrors, bool exportedStatus, bool inactivationOnly) noexcept
+ImportRecordWriter::ImportRecordWriter(std::shared_ptr<platform::automation::Collection> TarvoVars)
+    : layout_(std::move(TarvoVars))
+{
+    // Up to the first position that holds no layout item: writing a record fails there, as the
+    // layout itself answers.
+    try {
+        for (std::int32_t position = 1; position <= layout_.count(); ++position) {
+            items_.push_back(importedItem(layout_.at(position)));
+        }
+    } catch (const std::exception&) {
+    }
+}
+
+void ImportRecordWriter::findColumns(dao::Recordset& row)
+{
+    const auto find = [&row](std::string_view name) {
+        Column column;
+        try {
+            const dao::Field field = row.Fields(name);
+            column.index = field.Index();
+            column.text = field.Type() == dao::FieldType::Text;
+            column.size = field.Size() == 0 ? 255 : field.Size();
+        } catch (const dao::DaoError&) {
+            column.index = -1; // the row has none: setting it fails as the row answers
+        }
+        return column;
+    };
+    rowShape_.reset();
+    columns_.clear();
+    sysdt_ = find("KESHsysdt");
+    actionrs_ = find("actionrs");
+    admComp_ = find("adm_comp");
+    exported_ = find("keshexprt");
+    for (const Item& item : items_) {
+        columns_.push_back(item.written ? find(item.column) : Column{});
+    }
+    rowShape_ = row.FieldsIdentity();
+}
+
+// Sets a column of the row in edit; a text longer than its field is refused here, so that the
+// failure names the item.
+void ImportRecordWriter::set(dao::Recordset& row, const Column& column, std::string_view name, std::string value)
+{
+    if (column.index < 0) {
+        row.Fields(name); // raises, naming the column
+    }
+    if (column.text && dao::textWidth(value) > column.size) {
+        throw dao::DaoError(dao::errors::fieldTooSmall,
+                            "The field is too small to accept the amount of data you attempted to add. (" +
+                                std::string(name) + ")");
+    }
+    row.Fields(column.index).setValue(value.empty() ? dao::Variant(dao::null) : dao::Variant(std::move(value)));
+}
+
+bool ImportRecordWriter::write(const std::string& record, dao::Recordset& row, bool hasErrors, bool exportedStatus,
+                               bool inactivationOnly) noexcept
 {
     const std::string status = exportedStatus ? "3" : "5";
     const double start = platform::clock::elapsedSeconds();
     platform::ui::WaitCursor hourglass;
     std::string writing; // the fieldname of the item being written, for the failure message
-    // Every write step follows the lock rule, in one window of silent retries from the start.
+    // Every step that reaches the database follows the lock rule, in one window of silent retries
+    // from the start. Setting a column only changes the edit buffer: its failure is no lock, and
+    // is reported below like any other.
     const auto step = [start](const std::function<void()>& action) {
         return shell::RunWithLockRetry(shell::DatabaseLockedPrompt, "Function", ImportLocation, start, action);
-    };
-    const auto column = [&step, &row](std::string_view name, const std::string& value) {
-        return step([&] { setColumn(row, name, value); });
     };
     const auto leftUnsaved = [&row, &writing] {
         if (!writing.empty()) {
@@ -277,55 +343,60 @@ bool build_TARVO_import_data_from_rset(const std::string& record, dao::Recordset
     };
 
     try {
-        validation::LayoutView layout(TarvoVars);
         // A row the caller has just added is in edit already.
         if (row.editMode() == dao::EditMode::None && !step([&row] { row.Edit(); })) {
             return leftUnsaved();
         }
-        const clsTARVOVar& assessmentDate = layout.item("13");
+        if (!rowShape_ || row.FieldsIdentity() != rowShape_) {
+            findColumns(row);
+        }
+        const clsTARVOVar& assessmentDate = layout_.item("13");
         std::string sysdt = date_format(text::trim(text::mid(
             record, static_cast<std::size_t>(assessmentDate.StartPos),
             static_cast<std::size_t>(std::max(0, assessmentDate.EndPos - assessmentDate.StartPos + 1)))));
         if (!validation::isValidDate(sysdt)) {
             sysdt = todayAsStored();
         }
-        if (!column("KESHsysdt", sysdt) || !column("actionrs", hasErrors ? "0" : status) ||
-            (!hasErrors && !column("adm_comp", "Y"))) {
-            return leftUnsaved();
+        set(row, sysdt_, "KESHsysdt", std::move(sysdt));
+        set(row, actionrs_, "actionrs", hasErrors ? "0" : status);
+        if (!hasErrors) {
+            set(row, admComp_, "adm_comp", "Y");
         }
 
         if (!inactivationOnly) {
-            if (!column("keshexprt", record + "\r\n")) {
-                return leftUnsaved();
-            }
+            set(row, exported_, "keshexprt", record + "\r\n");
             std::string gathered; // the check list met so far, from its second entry on
-            for (std::int32_t position = 1; position <= layout.count(); ++position) {
-                const clsTARVOVar& item = layout.at(position);
-                std::string s(text::left(item.data, static_cast<std::size_t>(std::max(0, item.length))));
-                const bool checkList = text::trim(item.fld_type) == "CHECKLIST";
-                if (checkList) {
+            for (std::int32_t position = 1; position <= layout_.count(); ++position) {
+                if (static_cast<std::size_t>(position) > items_.size()) {
+                    layout_.at(position); // no layout item: raises as the layout answers
+                    throw std::runtime_error("The layout item at position " + std::to_string(position) +
+                                             " could not be read.");
+                }
+                const Item& field = items_[static_cast<std::size_t>(position - 1)];
+                std::string s(text::left(field.item->data, field.width));
+                if (field.checkList) {
                     if (s == "&" || s == "*" || s.empty()) {
                         s = "0";
                     }
-                    if (item.checklistcnt != 1) {
+                    if (!field.listEnd) {
                         gathered += s;
                         continue;
                     }
                     s += gathered;
                 }
-                s = storedFormOf(item, std::move(s), checkList);
-                if (checkList && s.find('1') == std::string::npos) {
+                s = storedFormOf(field, std::move(s));
+                if (field.checkList && s.find('1') == std::string::npos) {
                     s.clear(); // a list with no option checked
                 }
-                const bool written = !isNeverWritten(item.fieldname) && text::trim(item.PCFile) == "KESH";
-                if (written) {
-                    if (!s.empty() && text::containsUpper(item.range, "IMPAIRMENT")) {
+                if (field.written) {
+                    if (!s.empty() && field.impairment) {
                         s += ";";
                     }
-                    writing = item.fieldname;
-                    if (!column(text::trim(item.fieldname), text::isBlankText(s) ? std::string() : s)) {
-                        return leftUnsaved();
+                    writing = field.item->fieldname;
+                    if (text::isBlankText(s)) {
+                        s.clear();
                     }
+                    set(row, columns_[static_cast<std::size_t>(position - 1)], field.column, std::move(s));
                 }
                 gathered.clear();
             }
@@ -343,6 +414,27 @@ bool build_TARVO_import_data_from_rset(const std::string& record, dao::Recordset
         shell::report_error("Function", ImportLocation, 0, "unknown failure");
     }
     return leftUnsaved();
+}
+
+bool build_TARVO_import_data_from_rset(const std::string& record, dao::Recordset& row,
+                                       const std::shared_ptr<platform::automation::Collection>& TarvoVars,
+                                       bool hasErrors, bool exportedStatus, bool inactivationOnly) noexcept
+{
+    try {
+        ImportRecordWriter writer(TarvoVars);
+        return writer.write(record, row, hasErrors, exportedStatus, inactivationOnly);
+    } catch (const std::exception& failure) {
+        shell::report_error("Function", ImportLocation, shell::errorNumberOf(failure), failure.what());
+    } catch (...) {
+        shell::report_error("Function", ImportLocation, 0, "unknown failure");
+    }
+    try {
+        if (row.editMode() != dao::EditMode::None) {
+            row.CancelUpdate();
+        }
+    } catch (...) {
+    }
+    return false;
 }
 
 // ---- Record dates -----------------------------------------------------------------------------

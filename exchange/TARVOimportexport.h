@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace exchange {
 
@@ -49,6 +50,51 @@ private:
 bool build_TARVO_export_string(platform::dao::Recordset& row,
                                const std::shared_ptr<platform::automation::Collection>& TarvoVars,
                                std::string& text) noexcept;
+
+// Writes imported records into assessment rows along one layout: what each item is and whether
+// and how it is stored is worked out once, when the writer is made, and the rows' columns are
+// found by name once for each shape of row. The layout must outlive the writer, its items'
+// descriptions unchanged.
+class ImportRecordWriter {
+public:
+    explicit ImportRecordWriter(std::shared_ptr<platform::automation::Collection> TarvoVars);
+    ImportRecordWriter(const ImportRecordWriter&) = delete;
+    ImportRecordWriter& operator=(const ImportRecordWriter&) = delete;
+
+    // As build_TARVO_import_data_from_rset.
+    bool write(const std::string& record, platform::dao::Recordset& row, bool hasErrors, bool exportedStatus,
+               bool inactivationOnly) noexcept;
+
+    const std::shared_ptr<platform::automation::Collection>& layout() const noexcept { return layout_.collection(); }
+
+    // What is stored of one layout item.
+    struct Item {
+        const validation::clsTARVOVar* item = nullptr;
+        std::size_t width = 0;
+        bool checkList = false;
+        bool listEnd = false; // the list's entry that takes the gathered text (checklistcnt 1)
+        bool written = false; // into the row's column of the item's trimmed fieldname
+        bool impairment = false;
+        enum class Form { Text, Date, DateTime, Number, NumberAsIs, Structural } form = Form::Text;
+        std::string column;
+    };
+    // A column of the row: its index (-1: none), whether it holds text, and its width.
+    struct Column {
+        int index = -1;
+        bool text = false;
+        int size = 0;
+    };
+
+private:
+    void findColumns(platform::dao::Recordset& row);
+    void set(platform::dao::Recordset& row, const Column& column, std::string_view name, std::string value);
+
+    validation::LayoutView layout_;
+    std::vector<Item> items_;
+    std::shared_ptr<const void> rowShape_; // the fields the columns below were found in
+    std::vector<Column> columns_;          // of items_, in their order
+    Column sysdt_, actionrs_, admComp_, exported_;
+};
 
 // Writes an imported record (a line of 1258 characters, without its line end) into the row
 // positioned on a new assessment row; the layout's items already hold the record's fields in their

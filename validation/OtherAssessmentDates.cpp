@@ -36,6 +36,16 @@ void CheckOtherAssessmentDates(std::string_view record, std::string_view current
 {
     try {
         LayoutView items(layout);
+        CheckOtherAssessmentDates(record, currentKey, database, tableName, items, errorSet);
+    } catch (...) {
+        // A layout that cannot be read gives no finding.
+    }
+}
+
+void CheckOtherAssessmentDates(std::string_view record, std::string_view currentKey, dao::Database& database,
+                               const std::string& tableName, LayoutView& items, pa::Collection& errorSet) noexcept
+{
+    try {
         const clsTARVOVar* admissionItem = items.find("12");
         const clsTARVOVar* dischargeItem = items.find("40");
         if (admissionItem == nullptr || dischargeItem == nullptr) {
@@ -48,19 +58,24 @@ void CheckOtherAssessmentDates(std::string_view record, std::string_view current
             return;
         }
         const std::string prefix(currentKey.substr(0, dash + 1));
+        // The keys from the prefix up to the next one ("-" followed by "."): a range the key's
+        // index serves; the prefix test itself keeps the match exact.
+        std::string nextPrefix = prefix;
+        ++nextPrefix.back();
         dao::Recordset others = database.OpenRecordset(
             "SELECT \"kesh12\", \"kesh40\", \"kesh13\" FROM " + dao::quoteName(tableName) +
-                " WHERE substr(\"qid\", 1, ?) = ? AND trim(\"qid\") <> ? AND \"corrected\" IS NULL"
-                " AND coalesce(\"corr_num\", '') <> '99'",
+                " WHERE \"qid\" >= ? AND \"qid\" < ? AND substr(\"qid\", 1, ?) = ? AND trim(\"qid\") <> ?"
+                " AND \"corrected\" IS NULL AND coalesce(\"corr_num\", '') <> '99'",
             dao::dbOpenSnapshot,
-            {static_cast<std::int64_t>(prefix.size()), prefix, std::string(text::trim(currentKey))});
+            {prefix, nextPrefix, static_cast<std::int64_t>(prefix.size()), prefix,
+             std::string(text::trim(currentKey))});
         for (; !others.EOF_(); others.MoveNext()) {
-            const auto otherAdmission = readDate(others.Fields("kesh12").Value().toString());
-            const auto otherDischarge = readDate(others.Fields("kesh40").Value().toString());
+            const auto otherAdmission = readDate(others.Fields(0).Value().toString());
+            const auto otherDischarge = readDate(others.Fields(1).Value().toString());
             if (!otherAdmission || !otherDischarge) {
                 continue;
             }
-            const std::string reference = others.Fields("kesh13").Value().toString();
+            const std::string reference = others.Fields(2).Value().toString();
             const bool holdsAdmission = *otherAdmission <= *admission && *admission < *otherDischarge;
             const bool holdsDischarge = *otherAdmission < *discharge && *discharge <= *otherDischarge;
             const bool enclosed = *admission < *otherAdmission && *otherDischarge < *discharge;

@@ -9,6 +9,8 @@
 
 namespace validation {
 
+class LayoutView;
+
 // Compares the record's admission (item "12") and discharge (item "40") dates with the stays of
 // the patient's other assessments in the assessment table tableName of the data store: the rows
 // whose qid begins with the patient id (the current key up to its first "-") and "-", other than
@@ -20,6 +22,10 @@ namespace validation {
 void CheckOtherAssessmentDates(std::string_view record, std::string_view currentKey, platform::dao::Database& database,
                                const std::string& tableName,
                                const std::shared_ptr<platform::automation::Collection>& layout,
+                               platform::automation::Collection& errorSet) noexcept;
+// The same through a view of the layout.
+void CheckOtherAssessmentDates(std::string_view record, std::string_view currentKey, platform::dao::Database& database,
+                               const std::string& tableName, LayoutView& layout,
                                platform::automation::Collection& errorSet) noexcept;
 
 } // namespace validation

@@ -6,6 +6,7 @@
 #include "platform/ui/WaitCursor.h"
 #include "validation/FieldChecks.h"
 #include "validation/HeaderTrailerChecks.h"
+#include "validation/LayoutView.h"
 #include "validation/LibraryMessages.h"
 #include "validation/OtherAssessmentDates.h"
 #include "validation/RecordBuilder.h"
@@ -48,6 +49,7 @@ public:
 
     void LoadCollections(std::string& locdictpath, std::string& loctablename) override
     {
+        view_.reset();
         LoadRecordLayout(*held(tarvoVars_), locdictpath, loctablename);
         LoadHeaderTrailerLayout(locdictpath, headerVars_, true);
         LoadHeaderTrailerLayout(locdictpath, trailerVars_, false);
@@ -109,8 +111,13 @@ public:
         platform::ui::WaitCursor hourglass;
         refreshSpeechSetting();
         if (loc_TARVO_error_set) {
-            CheckAssessmentRecord(locdatastring, TARVO_vars, *loc_TARVO_error_set, buildset, IgnoreValueShouldBeBlank,
-                                  show_warn, AdmCompOnAsmt, IgnoreExtraData);
+            if (LayoutView* view = viewOf(TARVO_vars)) {
+                CheckAssessmentRecord(locdatastring, *view, *loc_TARVO_error_set, buildset, IgnoreValueShouldBeBlank,
+                                      show_warn, AdmCompOnAsmt, IgnoreExtraData);
+            } else {
+                CheckAssessmentRecord(locdatastring, TARVO_vars, *loc_TARVO_error_set, buildset,
+                                      IgnoreValueShouldBeBlank, show_warn, AdmCompOnAsmt, IgnoreExtraData);
+            }
         }
         return {};
     }
@@ -118,7 +125,11 @@ public:
     pa::Variant Init_ArrayData_from_1260String(std::string& locdatastring, CollectionPtr& TARVO_vars) override
     {
         refreshSpeechSetting();
-        SplitRecordIntoFields(locdatastring, TARVO_vars, false);
+        if (LayoutView* view = viewOf(TARVO_vars)) {
+            SplitRecordIntoFields(locdatastring, *view, false);
+        } else {
+            SplitRecordIntoFields(locdatastring, TARVO_vars, false);
+        }
         return {};
     }
 
@@ -128,8 +139,13 @@ public:
     {
         refreshSpeechSetting();
         if (loc_TARVO_error_set) {
-            CheckOtherAssessmentDates(locexportdatastring, currentcase, gdbclinicaldata, module_name, TARVO_vars,
-                                      *loc_TARVO_error_set);
+            if (LayoutView* view = viewOf(TARVO_vars)) {
+                CheckOtherAssessmentDates(locexportdatastring, currentcase, gdbclinicaldata, module_name, *view,
+                                          *loc_TARVO_error_set);
+            } else {
+                CheckOtherAssessmentDates(locexportdatastring, currentcase, gdbclinicaldata, module_name, TARVO_vars,
+                                          *loc_TARVO_error_set);
+            }
         }
         return {};
     }
@@ -235,6 +251,26 @@ private:
         return collection;
     }
 
+    // The view of the layout this object was last given, with what the checks read of it, kept
+    // for the next call with the same layout: a caller checking a file record by record through
+    // one object works the layout out once. A layout of another size is another layout.
+    LayoutView* viewOf(const CollectionPtr& layout) noexcept
+    {
+        if (!layout) {
+            return nullptr;
+        }
+        try {
+            if (!view_ || view_->collection() != layout || view_->count() != layout->Count()) {
+                view_ = std::make_unique<LayoutView>(layout);
+            }
+            return view_.get();
+        } catch (...) {
+            view_.reset();
+            return nullptr;
+        }
+    }
+
+    std::unique_ptr<LayoutView> view_;
     CollectionPtr tarvoVars_ = std::make_shared<pa::Collection>();
     CollectionPtr headerVars_ = std::make_shared<pa::Collection>();
     CollectionPtr trailerVars_ = std::make_shared<pa::Collection>();

@@ -40,10 +40,11 @@ void Recordset::Close() {
 
 int Recordset::FieldCount() const { return impl().fieldCount(); }
 Field Recordset::Fields(int index) {
-    impl().fieldName(index);
+    impl().fieldType(index); // raises for an index out of range
     return Field(*impl_, index);
 }
 Field Recordset::Fields(std::string_view name) { return Field(impl(), impl().fieldIndex(name)); }
+std::shared_ptr<const void> Recordset::FieldsIdentity() const { return impl().columnsIdentity(); }
 
 bool Recordset::BOF() const { return impl().bof(); }
 bool Recordset::EOF_() const { return impl().eof(); }

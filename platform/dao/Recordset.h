@@ -58,6 +58,8 @@ public:
     std::string Name() const;
     FieldType Type() const;
     int Size() const;
+    // Its place among the recordset's fields (Fields(index) gives it again).
+    int Index() const { return index_; }
     // The current record's value (the edited value between Edit/AddNew and Update).
     Variant Value() const;
     // Only between Edit or AddNew and Update.
@@ -92,6 +94,10 @@ public:
     int FieldCount() const;
     Field Fields(int index);
     Field Fields(std::string_view name);
+    // Equal for recordsets whose fields are the same, in the same order (recordsets over one text
+    // while the schema stays as it is); while it is held, no other recordset's fields compare equal
+    // to it. Lets a caller find its columns by name once for many recordsets.
+    std::shared_ptr<const void> FieldsIdentity() const;
 
     // Position. After opening: the first record, or BOF and EOF both when there are none.
     bool BOF() const;

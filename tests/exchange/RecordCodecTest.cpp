@@ -3,9 +3,13 @@
 
 #include "RecordCodecFixture.h"
 
+#include "platform/dao/Definitions.h"
 #include "platform/ui/Responder.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace exchangetest {
 namespace {
@@ -273,6 +277,31 @@ TEST_F(RecordCodecRows, ARowJustAddedIsWrittenAndSaved)
     rows.Fields("REABSTRA") = dao::Variant("0");
     ASSERT_TRUE(exchange::build_TARVO_import_data_from_rset(record.substr(0, 1258), rows, layout, false, true, false));
     EXPECT_EQ(build("1001-00002"), record);
+}
+
+// One writer for many rows finds their columns again when a row has its columns in another order.
+TEST_F(RecordCodecRows, OneWriterWritesRowsOfEveryShapeIntoTheirOwnColumns)
+{
+    addAssessment("1001-00001", completeAssessment());
+    const std::string record = build("1001-00001");
+    const std::string line = record.substr(0, 1258);
+    validation::LayoutView view(layout);
+    validation::splitRecord(line, view, false);
+    exchange::ImportRecordWriter writer(layout);
+    std::string columns;
+    for (const dao::FieldDef& field : store.TableDefs("KESH").fields) {
+        columns = dao::quoteName(field.name) + (columns.empty() ? "" : ", ") + columns;
+    }
+    const std::vector<std::string> selects{"SELECT * FROM KESH WHERE QID = ?", "SELECT " + columns + " FROM KESH WHERE QID = ?",
+                                           "SELECT * FROM KESH WHERE QID = ?"};
+    int n = 2;
+    for (const std::string& select : selects) {
+        const std::string qid = "1001-0000" + std::to_string(n++);
+        addRow(qid);
+        dao::Recordset row = store.OpenRecordset(select, dao::dbOpenDynaset, {qid});
+        ASSERT_TRUE(writer.write(line, row, false, true, false)) << select;
+        EXPECT_EQ(build(qid), record) << select;
+    }
 }
 
 // ---- Messages ----------------------------------------------------------------------------------

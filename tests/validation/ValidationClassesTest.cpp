@@ -328,6 +328,34 @@ TEST(ValidationClasses, EveryMemberOfTheDataClassesIsWrittenAndReadByName)
     }
 }
 
+// One object splits and checks record after record; what it keeps of a layout never serves another.
+TEST(ValidationClasses, OneObjectSplitsAlongWhicheverLayoutItIsGiven)
+{
+    const auto dataOf = [](const Collection& layout) {
+        std::vector<std::string> data;
+        for (const auto& entry : layout) {
+            data.push_back(entry.objectAs<clsTARVOVar>()->data);
+        }
+        return data;
+    };
+    const auto validator = newTARVOValidate();
+    auto narrowFirst = testing::makeLayout({testing::field("A", 2), testing::field("B", 3)});
+    auto wideFirst = testing::makeLayout({testing::field("A", 3), testing::field("B", 2)});
+    std::string record = "12345";
+    validator->Init_ArrayData_from_1260String(record, narrowFirst);
+    EXPECT_EQ(dataOf(*narrowFirst), (std::vector<std::string>{"12", "345"}));
+    validator->Init_ArrayData_from_1260String(record, wideFirst);
+    EXPECT_EQ(dataOf(*wideFirst), (std::vector<std::string>{"123", "45"}));
+    record = "67890";
+    validator->Init_ArrayData_from_1260String(record, narrowFirst);
+    EXPECT_EQ(dataOf(*narrowFirst), (std::vector<std::string>{"67", "890"}));
+    const auto longer = testing::makeLayout({testing::field("A", 2), testing::field("B", 3), testing::field("C", 1)});
+    narrowFirst->Add(longer->Item(3), "C");
+    record = "abcdef";
+    validator->Init_ArrayData_from_1260String(record, narrowFirst);
+    EXPECT_EQ(dataOf(*narrowFirst), (std::vector<std::string>{"ab", "cde", "f"})) << "an item added";
+}
+
 TEST(ValidationClasses, RegisteredByTheirIdentifiers)
 {
     pa::ClassRegistry registry;

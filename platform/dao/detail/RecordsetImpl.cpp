@@ -142,11 +142,13 @@ void RecordsetImpl::openTable(std::string_view name) {
     if (!table_->hasRowId)
         raiseError(errors::notSupported, "Table '" + *stored + "' has no row ids and cannot open as a table.");
     keyed_ = true;
+    auto fields = std::make_shared<std::vector<Column>>();
     for (std::size_t i = 0; i < table_->def.fields.size(); ++i) {
         const auto& field = table_->def.fields[i];
-        columns_.push_back({field.name, field.name, table_->def.name, field.type, field.size});
+        fields->push_back({field.name, field.name, table_->def.name, field.type, field.size});
     }
-    columnByName_ = namesOf(columns_);
+    columns_ = std::move(fields);
+    columnByName_ = namesOf(columns());
     load();
 }
 
@@ -165,8 +167,9 @@ void RecordsetImpl::openSelect(std::string_view sql) {
     sql_ = shape->sql;
     table_ = shape->table;
     keyed_ = shape->keyed;
-    columns_ = shape->columns;
+    columns_ = std::shared_ptr<const std::vector<Column>>(shape, &shape->columns);
     columnByName_ = shape->columnByName;
+    rowStatements_ = shape->rowStatements;
     materialized_ = !keyed_ || type_ == dbOpenSnapshot;
     load();
 }
@@ -265,7 +268,7 @@ void RecordsetImpl::loadSelect() {
 void RecordsetImpl::loadTable() {
     std::string sql = "SELECT _rowid_";
     for (const int column : indexColumns_)
-        sql += ", " + quoteIdentifier(columns_[static_cast<std::size_t>(column)].origin);
+        sql += ", " + quoteIdentifier(columns()[static_cast<std::size_t>(column)].origin);
     Statement query(*connection_, sql + " FROM " + tableSql(), Operation::OpenTable);
     while (query.step()) {
         Row row;
@@ -301,7 +304,7 @@ std::vector<Variant> RecordsetImpl::readKey(std::int64_t id) {
         return {};
     std::string sql = "SELECT ";
     for (std::size_t i = 0; i < indexColumns_.size(); ++i)
-        sql += (i ? ", " : "") + quoteIdentifier(columns_[static_cast<std::size_t>(indexColumns_[i])].origin);
+        sql += (i ? ", " : "") + quoteIdentifier(columns()[static_cast<std::size_t>(indexColumns_[i])].origin);
     Statement query(*connection_, sql + " FROM " + tableSql() + " WHERE _rowid_ = ?", Operation::Read);
     query.bind(1, Variant(id));
     std::vector<Variant> key;
@@ -320,9 +323,9 @@ int RecordsetImpl::fieldIndex(std::string_view name) const {
     if (const auto found = columnByName_->find(foldedName(name)); found != columnByName_->end())
         return found->second;
     if (const auto dot = name.find('.'); dot != std::string_view::npos) {
-        for (std::size_t i = 0; i < columns_.size(); ++i) {
-            if (equalsNoCase(columns_[i].table, name.substr(0, dot)) &&
-                equalsNoCase(columns_[i].origin, name.substr(dot + 1)))
+        for (std::size_t i = 0; i < columns().size(); ++i) {
+            if (equalsNoCase(columns()[i].table, name.substr(0, dot)) &&
+                equalsNoCase(columns()[i].origin, name.substr(dot + 1)))
                 return static_cast<int>(i);
         }
     }
@@ -337,26 +340,30 @@ void checkIndex(int index, std::size_t count) {
 } // namespace
 
 std::string RecordsetImpl::fieldName(int index) const {
-    checkIndex(index, columns_.size());
-    return columns_[static_cast<std::size_t>(index)].name;
+    checkIndex(index, columns().size());
+    return columns()[static_cast<std::size_t>(index)].name;
 }
 
 FieldType RecordsetImpl::fieldType(int index) const {
-    checkIndex(index, columns_.size());
-    return columns_[static_cast<std::size_t>(index)].type;
+    checkIndex(index, columns().size());
+    return columns()[static_cast<std::size_t>(index)].type;
 }
 
 int RecordsetImpl::fieldSize(int index) const {
-    checkIndex(index, columns_.size());
-    return columns_[static_cast<std::size_t>(index)].size;
+    checkIndex(index, columns().size());
+    return columns()[static_cast<std::size_t>(index)].size;
 }
 
 std::optional<std::vector<Variant>> RecordsetImpl::fetch(std::int64_t id) const {
     if (!fetch_) {
-        std::string sql = "SELECT ";
-        for (std::size_t i = 0; i < columns_.size(); ++i)
-            sql += (i ? ", " : "") + quoteIdentifier(columns_[i].origin);
-        fetch_ = Statement(*connection_, sql + " FROM " + tableSql() + " WHERE _rowid_ = ?", Operation::Read, true);
+        std::string& sql = rowStatements_->fetch;
+        if (sql.empty()) {
+            sql = "SELECT ";
+            for (std::size_t i = 0; i < columns().size(); ++i)
+                sql += (i ? ", " : "") + quoteIdentifier(columns()[i].origin);
+            sql += " FROM " + tableSql() + " WHERE _rowid_ = ?";
+        }
+        fetch_ = Statement(*connection_, sql, Operation::Read, true);
     }
     fetch_.bind(1, Variant(id));
     std::optional<std::vector<Variant>> values;
@@ -398,18 +405,18 @@ const std::vector<Variant>& RecordsetImpl::current() const {
 }
 
 Variant RecordsetImpl::value(int index) const {
-    checkIndex(index, columns_.size());
-    const auto& column = columns_[static_cast<std::size_t>(index)];
+    checkIndex(index, columns().size());
+    const auto& column = columns()[static_cast<std::size_t>(index)];
     if (mode_ != EditMode::None)
         return present(buffer_[static_cast<std::size_t>(index)], column.type);
     return present(current()[static_cast<std::size_t>(index)], column.type);
 }
 
 void RecordsetImpl::setValue(int index, const Variant& value) {
-    checkIndex(index, columns_.size());
+    checkIndex(index, columns().size());
     if (mode_ == EditMode::None)
         raiseError(errors::updateWithoutEdit, "Update or CancelUpdate without AddNew or Edit.");
-    buffer_[static_cast<std::size_t>(index)] = storeAs(value, columns_[static_cast<std::size_t>(index)].type);
+    buffer_[static_cast<std::size_t>(index)] = storeAs(value, columns()[static_cast<std::size_t>(index)].type);
     changed_[static_cast<std::size_t>(index)] = true;
 }
 
@@ -473,8 +480,8 @@ void RecordsetImpl::requireUpdatable() const {
 void RecordsetImpl::addNew() {
     requireUpdatable();
     mode_ = EditMode::Add;
-    buffer_.assign(columns_.size(), Variant());
-    changed_.assign(columns_.size(), false);
+    buffer_.assign(columns().size(), Variant());
+    changed_.assign(columns().size(), false);
     original_.clear();
 }
 
@@ -486,11 +493,11 @@ void RecordsetImpl::edit() {
     auto values = fetch(rows_[static_cast<std::size_t>(position_)].id);
     if (!values)
         raiseError(errors::recordDeleted, "Record is deleted.");
-    cache_ = values;
     cacheId_ = rows_[static_cast<std::size_t>(position_)].id;
     original_ = *values;
-    buffer_ = std::move(*values);
-    changed_.assign(columns_.size(), false);
+    buffer_ = *values;
+    cache_ = std::move(values);
+    changed_.assign(columns().size(), false);
     mode_ = EditMode::Edit;
 }
 
@@ -500,7 +507,7 @@ void RecordsetImpl::update() {
     if (mode_ == EditMode::None)
         raiseError(errors::updateWithoutEdit, "Update or CancelUpdate without AddNew or Edit.");
     std::vector<std::size_t> set;
-    for (std::size_t i = 0; i < columns_.size(); ++i) {
+    for (std::size_t i = 0; i < columns().size(); ++i) {
         if (changed_[i])
             set.push_back(i);
     }
@@ -514,7 +521,7 @@ void RecordsetImpl::update() {
             std::string names;
             std::string marks;
             for (const auto i : set) {
-                names += (names.empty() ? "" : ", ") + quoteIdentifier(columns_[i].origin);
+                names += (names.empty() ? "" : ", ") + quoteIdentifier(columns()[i].origin);
                 marks += marks.empty() ? "?" : ", ?";
                 values.push_back(buffer_[i]);
             }
@@ -532,28 +539,35 @@ void RecordsetImpl::update() {
     const std::int64_t id = rows_[static_cast<std::size_t>(position_)].id;
     if (!set.empty()) {
         // Optimistic check: the row must still hold every value Edit read (compared exactly).
-        std::string sql = "UPDATE " + tableSql() + " SET ";
-        Params values;
-        for (std::size_t n = 0; n < set.size(); ++n) {
-            sql += (n ? ", " : "") + quoteIdentifier(columns_[set[n]].origin) + " = ?";
-            values.push_back(buffer_[set[n]]);
+        RowStatements& texts = *rowStatements_;
+        if (texts.update.empty() || texts.updated != changed_) {
+            std::string sql = "UPDATE " + tableSql() + " SET ";
+            for (std::size_t n = 0; n < set.size(); ++n)
+                sql += (n ? ", " : "") + quoteIdentifier(columns()[set[n]].origin) + " = ?";
+            sql += " WHERE _rowid_ = ?";
+            for (std::size_t i = 0; i < columns().size(); ++i)
+                sql += " AND " + quoteIdentifier(columns()[i].origin) + " IS ? COLLATE BINARY";
+            texts.update = std::move(sql);
+            texts.updated = changed_;
         }
-        sql += " WHERE _rowid_ = ?";
-        values.emplace_back(id);
-        for (std::size_t i = 0; i < columns_.size(); ++i) {
-            sql += " AND " + quoteIdentifier(columns_[i].origin) + " IS ? COLLATE BINARY";
-            values.push_back(original_[i]);
+        {
+            // The edit's values stay as they are until the statement has ended.
+            Statement write(*connection_, texts.update, Operation::UpdateRow);
+            int parameter = 0;
+            for (const std::size_t changed : set)
+                write.bindKept(++parameter, buffer_[changed]);
+            write.bind(++parameter, Variant(id));
+            for (const Variant& value : original_)
+                write.bindKept(++parameter, value);
+            write.step();
         }
-        Statement write(*connection_, sql, Operation::UpdateRow);
-        write.bindAll(values);
-        write.step();
         if (sqlite3_changes(connection_->db()) == 0) {
             auto now = fetch(id);
             if (!now)
                 raiseError(errors::recordDeleted, "Record is deleted.");
             // The edit now stands on what the row holds: repeating Update writes the changed fields
             // over it (other fields keep the other user's values), unless it changes yet again.
-            for (std::size_t i = 0; i < columns_.size(); ++i) {
+            for (std::size_t i = 0; i < columns().size(); ++i) {
                 if (!changed_[i])
                     buffer_[i] = (*now)[i];
             }

@@ -28,6 +28,15 @@ struct Column {
     int size = 0;
 };
 
+// The texts of the statements that read a row of a recordset's table afresh and write its changes,
+// made once and kept with what they were made for, so that recordsets opened again and again on one
+// SELECT (a row at a time) do not spell them out each time.
+struct RowStatements {
+    std::string fetch;
+    std::vector<bool> updated; // the changed fields of the last update
+    std::string update;        // its statement
+};
+
 // What the rows of one SELECT text look like, the same for every recordset opened on it while the
 // schema stays as it is: worked out once and kept by the connection.
 struct SelectShape {
@@ -36,6 +45,7 @@ struct SelectShape {
     bool keyed = false;
     std::vector<Column> columns;
     std::shared_ptr<const std::unordered_map<std::string, int>> columnByName; // folded name -> first column
+    std::shared_ptr<RowStatements> rowStatements = std::make_shared<RowStatements>();
 };
 
 class RecordsetImpl {
@@ -47,7 +57,8 @@ public:
     bool updatable() const;
     Connection& connection() const;
 
-    int fieldCount() const { return static_cast<int>(columns_.size()); }
+    int fieldCount() const { return static_cast<int>(columns_->size()); }
+    std::shared_ptr<const void> columnsIdentity() const { return columns_; }
     // Without regard to case; "table.field" also finds a field of a join by its table.
     int fieldIndex(std::string_view name) const; // raises errors::itemNotFound
     std::string fieldName(int index) const;
@@ -121,7 +132,10 @@ private:
     std::shared_ptr<const TableInfo> table_; // the one table behind the rows, when there is one
     bool keyed_ = false;           // rows are identified by their row id
     bool materialized_ = false;    // rows carry their values (snapshots, dynasets over joins)
-    std::vector<Column> columns_;
+    // The columns, shared with the shape of a SELECT.
+    std::shared_ptr<const std::vector<Column>> columns_ = std::make_shared<const std::vector<Column>>();
+    const std::vector<Column>& columns() const { return *columns_; }
+    std::shared_ptr<RowStatements> rowStatements_ = std::make_shared<RowStatements>();
     std::shared_ptr<const std::unordered_map<std::string, int>> columnByName_; // folded name -> first column
     std::vector<Row> rows_;
 

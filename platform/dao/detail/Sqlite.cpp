@@ -221,16 +221,25 @@ void Statement::bindAll(const Params& params) {
         bind(i + 1, params[static_cast<std::size_t>(i)]);
 }
 
-void Statement::bind(int index, const Variant& value) {
-    const Variant stored = toStorage(value);
+void Statement::bind(int index, const Variant& value) { bind(index, value, SQLITE_TRANSIENT); }
+
+void Statement::bindKept(int index, const Variant& value) { bind(index, value, SQLITE_STATIC); }
+
+void Statement::bind(int index, const Variant& value, sqlite3_destructor_type keeping) {
+    // Only booleans and dates take another form to be stored (a new value, which is copied); the
+    // rest are bound as they are.
+    if (value.boolean() != nullptr || value.dateTime() != nullptr) {
+        bind(index, toStorage(value), SQLITE_TRANSIENT);
+        return;
+    }
+    const Variant& stored = value;
     int rc = SQLITE_OK;
     switch (stored.type()) {
     case VariantType::Null:
         rc = sqlite3_bind_null(stmt_, index);
         break;
     case VariantType::Text:
-        rc = sqlite3_bind_text64(stmt_, index, stored.text()->data(), stored.text()->size(), SQLITE_TRANSIENT,
-                                 SQLITE_UTF8);
+        rc = sqlite3_bind_text64(stmt_, index, stored.text()->data(), stored.text()->size(), keeping, SQLITE_UTF8);
         break;
     case VariantType::Integer:
         rc = sqlite3_bind_int64(stmt_, index, *stored.integer());
@@ -241,7 +250,7 @@ void Statement::bind(int index, const Variant& value) {
     case VariantType::Blob:
         rc = stored.blob()->empty()
                  ? sqlite3_bind_zeroblob(stmt_, index, 0)
-                 : sqlite3_bind_blob64(stmt_, index, stored.blob()->data(), stored.blob()->size(), SQLITE_TRANSIENT);
+                 : sqlite3_bind_blob64(stmt_, index, stored.blob()->data(), stored.blob()->size(), keeping);
         break;
     case VariantType::Boolean:
     case VariantType::DateTime:
@@ -391,6 +400,14 @@ Connection::Connection(std::string path, bool exclusive, bool readOnly, bool cre
             exec(readOnly_ ? "BEGIN; SELECT 1 FROM sqlite_schema LIMIT 1; COMMIT" : "BEGIN EXCLUSIVE; COMMIT",
                  Operation::Open);
         exec("PRAGMA foreign_keys = ON", Operation::Open);
+        // Room for the pages of a long run of writes in one transaction (an import, an export),
+        // so that they are neither spilled to the log before the commit nor read again; taken
+        // only as pages are used.
+        exec("PRAGMA cache_size = -32768", Operation::Open);
+        // A savepoint or statement keeps the pages it changes in a journal of its own; in memory,
+        // a write inside a savepoint (every line of an import) copies each page it first touches
+        // instead of writing it to a temporary file.
+        exec("PRAGMA temp_store = MEMORY", Operation::Open);
     } catch (...) {
         close();
         throw;

@@ -71,6 +71,9 @@ public:
     // Binds all "?" parameters (positional only); their number must match.
     void bindAll(const Params& params);
     void bind(int index, const Variant& value);
+    // The same for a value that stays unchanged, where it is, until the statement is reset: its
+    // text or bytes are not copied.
+    void bindKept(int index, const Variant& value);
     // True while a row is available; raises on failure (the statement is reset first).
     bool step();
     void reset();
@@ -86,6 +89,8 @@ public:
     bool readOnly() const;
 
 private:
+    void bind(int index, const Variant& value, sqlite3_destructor_type keeping);
+
     Connection* connection_ = nullptr;
     sqlite3_stmt* stmt_ = nullptr;
     Operation operation_ = Operation::Other;
