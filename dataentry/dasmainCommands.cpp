@@ -147,9 +147,10 @@ void dasmain::Run_Data_Entry_Command(const std::string& requested)
                 shell::VelMsg("The help file " + file + " can be read by a third party reader. ", shell::vbOKOnly, "");
             } else if (!shell::fileexists(file)) {
                 shell::VelMsg(helpFileMissing(folder, s.goptions->help_general_file), shell::vbOKOnly, "");
-            } else if (toUpperAscii(file).find(".CHM") != std::string::npos) {
+            } else if (toUpperAscii(s.goptions->help_general_file).find(".CHM") != std::string::npos) {
+                // The kind is told by the file's name, never by the folder it lies in.
                 shell::show_html_help(this, file, 1);
-            } else if (file.find("32") != std::string::npos) {
+            } else if (s.goptions->help_general_file.find("32") != std::string::npos) {
                 showHelpFailure(platform::help::showFinder(this, file));
             } else {
                 showHelpFailure(platform::help::showContents(this, file));

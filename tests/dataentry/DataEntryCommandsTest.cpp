@@ -197,6 +197,21 @@ TEST_F(DataEntryCommands, GeneralHelpOpensTheFileAsItsNameSays)
         window().close();
     }
 
+    // A folder named with "32" does not make its help file the finder's.
+    const std::string folder32 = folder + "quillet32/";
+    std::filesystem::create_directories(folder32);
+    std::ofstream(folder32 + "kesh.hlp") << helpText;
+    start(qid);
+    dataEntryState().SessionAppPath = folder32;
+    dataEntryState().goptions->help_general_file = "kesh.hlp";
+    window().Run_Data_Entry_Command("bdhlpgen");
+    platform::help::HelpViewer* inFolder32 = platform::help::findViewer(folder32 + "kesh.hlp");
+    ASSERT_NE(inFolder32, nullptr);
+    EXPECT_EQ(inFolder32->page().contextId, 10);
+    inFolder32->close();
+    window().close();
+    dataEntryState().SessionAppPath = folder;
+
     // The dictionary's help file, as the data build makes it, opens at its contents.
     start(qid);
     window().Run_Data_Entry_Command("bdhlpmodule");
