@@ -407,33 +407,16 @@ void frmGridEntry::grdRows_CellEdited(int row, int column, const QString& text)
     }
 }
 
-void frmGridEntry::cmdAddRow_Click()
+bool frmGridEntry::writeRows(const char* handler, const char* refusal,
+                             const std::function<void(dao::Database&)>& change)
 {
-    if (!ready_ || !mayWrite()) {
-        return;
-    }
-    grdRows_->commitEdit();
-    share_dataentry& s = dataEntryState();
-    const std::string qid = s.SessionQid.toStringOrEmpty();
-    const std::string reabstra = s.SessionReabstra.toStringOrEmpty();
-    std::string added;
     shell::WriteResult result;
     try {
-        dao::Database db = dao::OpenDatabase(s.goptions->conn_live_data);
-        const std::string table = dao::quoteName(table_);
+        dao::Database db = dao::OpenDatabase(dataEntryState().goptions->conn_live_data);
         result = shell::WriteInTransaction(
             db,
             [&] {
-                dao::Recordset last = db.OpenRecordset("SELECT MAX(CAST(MULTCNT AS INTEGER)) AS last FROM " + table +
-                                                           " WHERE QID = ? AND REABSTRA = ?",
-                                                       dao::dbOpenSnapshot, {qid, reabstra});
-                const dao::Variant highest = last.Fields("last").Value();
-                last.Close();
-                added = std::to_string((highest.isNull() ? 0 : highest.toInteger()) + 1);
-                // The grid's own column names the row, as the findings of a check quote it.
-                db.Execute("INSERT INTO " + table + " (QID, REABSTRA, MULTCNT, " + dao::quoteName(gridfield_) +
-                               ") VALUES (?, ?, ?, ?)",
-                           {qid, reabstra, added, added}, dao::dbFailOnError);
+                change(db);
                 return true;
             },
             [](std::int32_t number, const std::string& text, double start) {
@@ -445,11 +428,40 @@ void frmGridEntry::cmdAddRow_Click()
         result.number = shell::errorNumberOf(failure);
         result.text = failure.what();
     }
-    if (result.outcome != shell::WriteOutcome::Written) {
-        if (result.outcome == shell::WriteOutcome::Failed) {
-            shell::report_error("Sub", std::string(location) + ".cmdAddRow_Click", result.number, result.text);
-        }
-        shell::VelMsg("The row could not be added.", shell::vbOKOnly + shell::vbExclamation, "Warning");
+    if (result.outcome == shell::WriteOutcome::Written) {
+        return true;
+    }
+    if (result.outcome == shell::WriteOutcome::Failed) {
+        shell::report_error("Sub", std::string(location) + "." + handler, result.number, result.text);
+    }
+    shell::VelMsg(refusal, shell::vbOKOnly + shell::vbExclamation, "Warning");
+    return false;
+}
+
+void frmGridEntry::cmdAddRow_Click()
+{
+    if (!ready_ || !mayWrite()) {
+        return;
+    }
+    grdRows_->commitEdit();
+    share_dataentry& s = dataEntryState();
+    const std::string qid = s.SessionQid.toStringOrEmpty();
+    const std::string reabstra = s.SessionReabstra.toStringOrEmpty();
+    std::string added;
+    const bool written = writeRows("cmdAddRow_Click", "The row could not be added.", [&](dao::Database& db) {
+        const std::string table = dao::quoteName(table_);
+        dao::Recordset last = db.OpenRecordset("SELECT MAX(CAST(MULTCNT AS INTEGER)) AS last FROM " + table +
+                                                   " WHERE QID = ? AND REABSTRA = ?",
+                                               dao::dbOpenSnapshot, {qid, reabstra});
+        const dao::Variant highest = last.Fields("last").Value();
+        last.Close();
+        added = std::to_string((highest.isNull() ? 0 : highest.toInteger()) + 1);
+        // The grid's own column names the row, as the findings of a check quote it.
+        db.Execute("INSERT INTO " + table + " (QID, REABSTRA, MULTCNT, " + dao::quoteName(gridfield_) +
+                       ") VALUES (?, ?, ?, ?)",
+                   {qid, reabstra, added, added}, dao::dbFailOnError);
+    });
+    if (!written) {
         return;
     }
     readRows();
@@ -477,31 +489,12 @@ void frmGridEntry::cmdDeleteRow_Click()
     }
     share_dataentry& s = dataEntryState();
     const std::string multcnt = rows_[static_cast<std::size_t>(row) - 1].multcnt;
-    shell::WriteResult result;
-    try {
-        dao::Database db = dao::OpenDatabase(s.goptions->conn_live_data);
-        result = shell::WriteInTransaction(
-            db,
-            [&] {
-                db.Execute("DELETE FROM " + dao::quoteName(table_) + " WHERE QID = ? AND REABSTRA = ? AND MULTCNT = ?",
-                           {s.SessionQid.toStringOrEmpty(), s.SessionReabstra.toStringOrEmpty(), multcnt},
-                           dao::dbFailOnError);
-                return true;
-            },
-            [](std::int32_t number, const std::string& text, double start) {
-                return shell::error_locks(shell::DataLockedPrompt, number, shell::LockTimeout, text, start);
-            });
-        db.Close();
-    } catch (const std::exception& failure) {
-        result.outcome = shell::WriteOutcome::Failed;
-        result.number = shell::errorNumberOf(failure);
-        result.text = failure.what();
-    }
-    if (result.outcome != shell::WriteOutcome::Written) {
-        if (result.outcome == shell::WriteOutcome::Failed) {
-            shell::report_error("Sub", std::string(location) + ".cmdDeleteRow_Click", result.number, result.text);
-        }
-        shell::VelMsg("The row could not be deleted.", shell::vbOKOnly + shell::vbExclamation, "Warning");
+    const bool written = writeRows("cmdDeleteRow_Click", "The row could not be deleted.", [&](dao::Database& db) {
+        db.Execute("DELETE FROM " + dao::quoteName(table_) + " WHERE QID = ? AND REABSTRA = ? AND MULTCNT = ?",
+                   {s.SessionQid.toStringOrEmpty(), s.SessionReabstra.toStringOrEmpty(), multcnt},
+                   dao::dbFailOnError);
+    });
+    if (!written) {
         return;
     }
     readRows();

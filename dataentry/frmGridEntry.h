@@ -6,12 +6,14 @@
 // its edit type, and its warning rules read the values of its row. A view-only case shows the
 // rows and writes nothing.
 
+#include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
 #include "platform/ui/Grid.h"
 
 #include <QDialog>
 #include <QPushButton>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +54,10 @@ public:
     void done(int result) override;
 
 private:
+    // A change of the case's rows in one transaction under the lock rule; a failure is reported
+    // under the handler's name and the user told the refusal. True when it was written.
+    bool writeRows(const char* handler, const char* refusal,
+                   const std::function<void(platform::dao::Database&)>& change);
     struct Column {
         std::string fieldname;
         std::string caption;
