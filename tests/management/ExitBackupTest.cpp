@@ -110,9 +110,9 @@ TEST_F(ExitBackupTest, TheProgramsOwnFoldersAreRefusedWhateverTheirCaseAndTheUse
         EXPECT_FALSE(shell::shellState().ProgramEnded);
         EXPECT_TRUE(shell::shellState().DataDb.isOpen());
     }
-    EXPECT_EQ(management::RefusedBackupFolder("/Tmp/X/", "/tmp/x", "/s", "/a"), 131);
-    EXPECT_EQ(management::RefusedBackupFolder("/b/", "/tmp/x", "/s", "/B"), 143);
-    EXPECT_EQ(management::RefusedBackupFolder("/b/", "/tmp/x", "/s", "/a"), 0);
+    EXPECT_EQ(management::RefusedBackupFolder("/Quillet/App/", "/quillet/app", "/s", "/a"), 131);
+    EXPECT_EQ(management::RefusedBackupFolder("/b/", "/quillet/app", "/s", "/B"), 143);
+    EXPECT_EQ(management::RefusedBackupFolder("/b/", "/quillet/app", "/s", "/a"), 0);
 }
 
 TEST_F(ExitBackupTest, TwoZipExitsKeepThePreviousArchiveInTheApplicationFolder)
