@@ -19,12 +19,7 @@ protected:
     CompletionPassTest()
     {
         completeFacility();
-        shell::shellState().DataEntryEngine =
-            std::make_shared<RecordingComponent>(log, std::map<std::string, RecordingComponent::Behaviour>{
-                                                          {"DataEntryStart", {}}});
-        recordUnder(lookup::TARVOLookup::identity,
-                    {{"different_facility_data", [](pa::Arguments) { return pa::Variant(false); }},
-                     {"Different_Patient_data", [](pa::Arguments) { return pa::Variant(false); }}});
+        recordDataEntryStart();
         grouperSays("00");
     }
 

@@ -21,12 +21,7 @@ protected:
     CorrectionTest()
     {
         completeFacility();
-        shell::shellState().DataEntryEngine =
-            std::make_shared<RecordingComponent>(log, std::map<std::string, RecordingComponent::Behaviour>{
-                                                          {"DataEntryStart", {}}});
-        recordUnder(lookup::TARVOLookup::identity,
-                    {{"different_facility_data", [](pa::Arguments) { return pa::Variant(false); }},
-                     {"Different_Patient_data", [](pa::Arguments) { return pa::Variant(false); }}});
+        recordDataEntryStart();
         addPatient("1", "AMES");
         store().Execute("UPDATE PATIENTS SET last_asmt_id = 1");
     }

@@ -278,6 +278,17 @@ protected:
         });
     }
 
+    // Enter Data goes through to a recording data-entry engine, which opens no window; the lookup
+    // class finds the facility and the patient unchanged.
+    void recordDataEntryStart()
+    {
+        shell::shellState().DataEntryEngine = std::make_shared<RecordingComponent>(
+            log, std::map<std::string, RecordingComponent::Behaviour>{{"DataEntryStart", {}}});
+        recordUnder(lookup::TARVOLookup::identity,
+                    {{"different_facility_data", [](pa::Arguments) { return pa::Variant(false); }},
+                     {"Different_Patient_data", [](pa::Arguments) { return pa::Variant(false); }}});
+    }
+
     std::shared_ptr<std::vector<Call>> log = std::make_shared<std::vector<Call>>();
     management::ExchangeWindows exchangeWindows;
 };
