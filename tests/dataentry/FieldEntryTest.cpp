@@ -76,12 +76,6 @@ protected:
         return w;
     }
 
-    std::shared_ptr<dictionary::clsSuperObject> field(const std::string& name)
-    {
-        return dataEntryState().colVariables->Item(name).objectAs<dictionary::clsSuperObject>();
-    }
-    ui::MaskedEdit& mask(const std::string& name) { return window().controls().MaskBox[field(name)->nFirstIndex]; }
-
     // Puts the focus into the box and types the text.
     void type(const std::string& name, const std::string& text)
     {

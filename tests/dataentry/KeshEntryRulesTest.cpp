@@ -55,11 +55,6 @@ protected:
         return w;
     }
 
-    std::shared_ptr<dictionary::clsSuperObject> field(const std::string& name)
-    {
-        return dataEntryState().colVariables->Item(name).objectAs<dictionary::clsSuperObject>();
-    }
-    ui::MaskedEdit& mask(const std::string& name) { return window().controls().MaskBox[field(name)->nFirstIndex]; }
     void type(const std::string& name, const std::string& text)
     {
         ui::MaskedEdit& box = mask(name);

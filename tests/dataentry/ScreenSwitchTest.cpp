@@ -307,9 +307,6 @@ TEST_F(ScreenSwitch, DerivedValuesOfTheScreenShownAreRefreshed)
     pick(w.tabScreens(), 1);
     fill(qid, {{"KESH13", "03/04/2005"}, {"KESH14", "2"}, {"KESH15", "01"}});
     Requery_Case_Recordsets();
-    const auto field = [&](const std::string& name) {
-        return dataEntryState().colVariables->Item(name).objectAs<dictionary::clsSuperObject>();
-    };
     const std::string before = storedValue(store(), "KESH13", qid);
     w.RefreshDerived("KESH13;TODAY;KESH14;KESH15;", "admit", "KESH12");
     EXPECT_EQ(field("KESH13")->storedValue(), "03/04/2005");
@@ -336,9 +333,6 @@ TEST_F(ScreenSwitch, EnablingFollowsTheRulesButKeepsLoadingFieldsAndTheRefusedSt
     w.pub_postprocessscreen = false;
     pick(w.tabScreens(), 1);
     auto& s = dataEntryState();
-    const auto field = [&](const std::string& name) {
-        return s.colVariables->Item(name).objectAs<dictionary::clsSuperObject>();
-    };
     const auto variable = [&](const std::string& name) {
         return s.fields_collection->Item(name).objectAs<dictionary::ModuleVariable>();
     };

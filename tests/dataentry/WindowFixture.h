@@ -65,6 +65,16 @@ protected:
 
     dataentry::dasmain& window() { return *dataentry::dataEntryState().window; }
 
+    // The field object of a variable of the open case, and the masked box it shows its value in.
+    std::shared_ptr<dictionary::clsSuperObject> field(const std::string& name)
+    {
+        return dataentry::dataEntryState().colVariables->Item(name).objectAs<dictionary::clsSuperObject>();
+    }
+    platform::ui::MaskedEdit& mask(const std::string& name)
+    {
+        return window().controls().MaskBox[field(name)->nFirstIndex];
+    }
+
     // Loads the module again as the program starts: the session's hook object is the assessment's
     // own, from the interface library, which checks the case's record when data entry stops.
     void loadWithAssessmentHooks()
