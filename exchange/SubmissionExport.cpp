@@ -493,6 +493,20 @@ ExportResult WriteSubmissionFile(const ExportRequest& request, const ExportProgr
             if (file.flush()) {
                 syncing = std::jthread([handle = file.handle()] { ::fdatasync(handle); });
             }
+            // The commit leaves the changed pages in the write-ahead log, where they are as safe
+            // as in the file; copying them into the data store is left to the store's next commit.
+            data.setAutoCheckpoint(0);
+            struct CheckpointsRestored {
+                dao::Database& data;
+                ~CheckpointsRestored()
+                {
+                    try {
+                        data.setAutoCheckpoint(dao::Database::defaultAutoCheckpoint);
+                    } catch (const std::exception&) {
+                        // closed meanwhile: a connection opened again has its own
+                    }
+                }
+            } restored{data};
             const shell::WriteResult statuses = shell::WriteInTransaction(
                 data,
                 [&] {

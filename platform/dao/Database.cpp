@@ -147,6 +147,13 @@ void Database::Rollback() {
 
 int Database::transactionDepth() const { return connection().depth; }
 
+void Database::setAutoCheckpoint(int pages) {
+    auto& db = connection();
+    if (pages < 0)
+        throw DaoError(errors::invalidArgument, "Invalid argument: a page count cannot be negative.");
+    sqlite3_wal_autocheckpoint(db.db(), pages);
+}
+
 std::vector<TableDef> Database::TableDefs() const {
     auto& db = connection();
     std::vector<TableDef> tables;

@@ -69,6 +69,12 @@ public:
     void Rollback();
     int transactionDepth() const;
 
+    // A commit of this connection copies the write-ahead log into the file once the log holds this
+    // many pages (defaultAutoCheckpoint when opened; 0: never at a commit of this connection, but
+    // still at those of others).
+    void setAutoCheckpoint(int pages);
+    static constexpr int defaultAutoCheckpoint = 1000;
+
     // Definitions, in declaration order.
     std::vector<TableDef> TableDefs() const;
     TableDef TableDefs(std::string_view table) const; // errors::itemNotFound when missing

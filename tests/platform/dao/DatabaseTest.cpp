@@ -198,6 +198,30 @@ TEST_F(DaoTest, BackupCopiesEverythingIntoANewFile) {
     EXPECT_TRUE(raises(errors::pathNotFound, [&] { db.backupTo(folder / "nowhere" / "B.MDB"); }));
 }
 
+// A commit without its checkpoint leaves the new pages in the write-ahead log, where every
+// connection reads them; the file itself takes them at a later commit that checkpoints.
+TEST_F(DaoTest, CommitsWithoutCheckpointKeepTheirPagesInTheLog) {
+    db.Execute("CREATE TABLE notes (body TEXT)");
+    const auto fileSize = [this] { return fs::file_size(path); };
+    const auto addPages = [this](int rows) {
+        db.BeginTrans();
+        for (int i = 0; i < rows; ++i)
+            db.Execute("INSERT INTO notes (body) VALUES (?)", {Variant(std::string(3000, 'x'))});
+        db.CommitTrans();
+    };
+    const auto before = fileSize();
+    db.setAutoCheckpoint(0);
+    addPages(1500);
+    EXPECT_EQ(fileSize(), before);
+    EXPECT_EQ(OpenDatabase(path).OpenRecordset("SELECT count(*) FROM notes", dbOpenSnapshot).Fields(0).Value().toInteger(),
+              1500);
+
+    db.setAutoCheckpoint(Database::defaultAutoCheckpoint);
+    addPages(1);
+    EXPECT_GT(fileSize(), before + 1500 * 3000);
+    EXPECT_TRUE(raises(errors::invalidArgument, [&] { db.setAutoCheckpoint(-1); }));
+}
+
 TEST_F(DaoTest, NameAndVersion) {
     EXPECT_EQ(db.Name(), path.string());
     EXPECT_EQ(db.Version(), "3.0");
