@@ -10,12 +10,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 
 namespace exchangetest {
 namespace {
@@ -27,6 +31,7 @@ const char* const FileVariable = "QUILLET_SUBMISSION_FILE";
 const char* const KeysVariable = "QUILLET_SUBMISSION_KEYS";
 const char* const NobodyVariable = "QUILLET_SUBMISSION_NOBODY";
 const char* const PauseVariable = "QUILLET_SUBMISSION_PAUSE";
+const char* const FileSizeVariable = "QUILLET_SUBMISSION_FILE_SIZE";
 constexpr uid_t Nobody = 65534;
 
 std::string variable(const char* name)
@@ -62,6 +67,12 @@ TEST(SubmissionExportChild, ExportsTheChosenAssessments)
     for (std::string key; std::getline(keys, key, ',');) {
         request.keys.push_back(key);
     }
+    if (const std::string most = variable(FileSizeVariable); !most.empty()) {
+        // A disk that fills up: a write beyond this size fails.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit size{std::stoul(most), std::stoul(most)};
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &size), 0);
+    }
     const std::string pauseAt = variable(PauseVariable);
     const auto result = exchange::WriteSubmissionFile(request, [&pauseAt](std::int64_t done, std::int64_t) {
         if (!pauseAt.empty() && done == std::stoll(pauseAt)) {
@@ -92,15 +103,20 @@ protected:
 
     std::string target() const { return folder() + "SUBMIT.TXT"; }
 
-    testsupport::ChildWorkstation exporter(const std::string& file, bool asNobody, const std::string& pauseAt = {})
+    testsupport::ChildWorkstation exporter(const std::string& file, bool asNobody, const std::string& pauseAt = {},
+                                           const std::string& mostFileSize = {},
+                                           const std::string& keys = "1-00001,2-00001,3-00001")
     {
         std::map<std::string, std::string> variables{
-            {InstallVariable, folder()}, {FileVariable, file}, {KeysVariable, "1-00001,2-00001,3-00001"}};
+            {InstallVariable, folder()}, {FileVariable, file}, {KeysVariable, keys}};
         if (asNobody) {
             variables[NobodyVariable] = "1";
         }
         if (!pauseAt.empty()) {
             variables[PauseVariable] = pauseAt;
+        }
+        if (!mostFileSize.empty()) {
+            variables[FileSizeVariable] = mostFileSize;
         }
         return {"SubmissionExportChild.ExportsTheChosenAssessments", variables};
     }
@@ -131,6 +147,32 @@ TEST_F(SubmissionExportProcess, AnExportKilledWhileWritingLeavesTheDataAndTheEar
         ASSERT_TRUE(child.waitFor("WRITING"));
     } // killed here, in the middle of its file
     expectNothingChanged();
+}
+
+TEST_F(SubmissionExportProcess, ADiskThatFillsUpWhileTheFileIsWrittenIsToldAndNothingChanges)
+{
+    // Forty assessments: a file of 42 lines, 52,920 characters, on a disk with room for 40,000
+    // (and for the export history's shared-memory file of 32,768).
+    std::string keys = "1-00001,2-00001,3-00001";
+    std::vector<std::string> expected{"1-00001=5", "2-00001=5", "3-00001=5"};
+    for (int n = 4; n <= 40; ++n) {
+        const std::string qid = std::to_string(n) + "-00001";
+        addStored(qid, crlf(recordOf("DAN", "DOE", std::to_string(444550000 + n))));
+        keys += "," + qid;
+        expected.push_back(qid + "=5");
+    }
+    std::sort(expected.begin(), expected.end());
+    testsupport::ChildWorkstation child = exporter(target(), false, {}, "40000", keys);
+    ASSERT_TRUE(child.finish()) << child.errors();
+    EXPECT_NE(child.output().find("BOX:The export file could not be written. (" + target() + ")"), std::string::npos)
+        << child.output();
+    EXPECT_NE(child.output().find("OUTCOME:2"), std::string::npos);
+    EXPECT_EQ(slurp(target()), "EARLIER");
+    EXPECT_EQ(statuses(), expected);
+    EXPECT_TRUE(history("SELECT exportid FROM EXPORTS").empty());
+    for (const auto& entry : fs::directory_iterator(folder())) {
+        EXPECT_EQ(entry.path().filename().string().rfind("SUBMIT.TXT.", 0), std::string::npos) << entry.path();
+    }
 }
 
 TEST_F(SubmissionExportProcess, AReadOnlyHistoryRefusesAProductionExportBeforeAnythingChanges)
