@@ -190,13 +190,17 @@ dao::Database openHistoryForWriting(const std::string& appPath)
 }
 
 // Marks the keys that were Export Ready Exported, each only while it still is and is not open.
-// The rows are reached in the order they are stored, so that each page is written once.
+// A few thousand keys per statement: a statement that changes many rows keeps a copy of every
+// page it changes until it ends, which for a whole export would be hundreds of megabytes. Within
+// a statement the rows are reached in the order they are stored, so that each page is written once.
 void markExported(dao::Database& data, const std::vector<std::string>& keys)
 {
-    data.Execute("UPDATE KESH SET ACTIONRS = '3' WHERE rowid IN (SELECT KESH.rowid FROM json_each(?) AS chosen "
-                 "JOIN KESH ON KESH.QID = chosen.value AND KESH.REABSTRA = '0') AND ACTIONRS = '5' AND "
-                 "(isinuse IS NULL OR isinuse <> '*')",
-                 {keyList(keys)}, dao::dbFailOnError);
+    for (std::size_t first = 0; first < keys.size(); first += KeysPerQuery) {
+        data.Execute("UPDATE KESH SET ACTIONRS = '3' WHERE rowid IN (SELECT KESH.rowid FROM json_each(?) AS chosen "
+                     "JOIN KESH ON KESH.QID = chosen.value AND KESH.REABSTRA = '0') AND ACTIONRS = '5' AND "
+                     "(isinuse IS NULL OR isinuse <> '*')",
+                     {keyList(keys, first, KeysPerQuery)}, dao::dbFailOnError);
+    }
 }
 
 // The EXPORTS row of the request and, for a new set, an EXPORTLIST row per key.
