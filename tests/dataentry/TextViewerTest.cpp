@@ -125,6 +125,10 @@ TEST_F(TextViewer, AReportFileIsShownLockedOrFoundMissing)
         shown = viewer.Text2().toPlainText().toStdString();
         locked = viewer.Text2().isReadOnly();
         EXPECT_TRUE(viewer.Label4().isVisibleTo(&viewer));
+        EXPECT_EQ(viewer.Label3().text(), QString::fromUtf8("\u2191 \u2193"));
+        const QLabel& hint = viewer.Label4();
+        EXPECT_TRUE(hint.wordWrap());
+        EXPECT_LE(hint.heightForWidth(hint.width()), hint.height()) << "the key hint is cut off";
     });
     EXPECT_EQ(shown, "line one\nline two\n");
     EXPECT_TRUE(locked);
