@@ -304,14 +304,16 @@ StoredLine storeLine(std::string& line, const ImportOptions& options, std::strin
                 return out;
             }
         }
-        dao::Recordset row = state.DataDb.OpenRecordset("SELECT * FROM KESH WHERE QID = ? AND REABSTRA = '0'",
-                                                        dao::dbOpenDynaset, {dao::Variant(newQid)});
-        const bool written =
-            !row.EOF_() &&
-            (writer != nullptr && writer->layout() == state.TarvoVars
-                 ? writer->write(line, row, hasErrors, options.exportedStatus, inactivation)
-                 : build_TARVO_import_data_from_rset(line, row, state.TarvoVars, hasErrors, options.exportedStatus,
-                                                     inactivation));
+        bool written = false;
+        if (writer != nullptr && writer->layout() == state.TarvoVars) {
+            // The row was added just now in this transaction: written by its key, without reading it.
+            written = writer->writeStored(line, state.DataDb, newQid, hasErrors, options.exportedStatus, inactivation);
+        } else {
+            dao::Recordset row = state.DataDb.OpenRecordset("SELECT * FROM KESH WHERE QID = ? AND REABSTRA = '0'",
+                                                            dao::dbOpenDynaset, {dao::Variant(newQid)});
+            written = !row.EOF_() && build_TARVO_import_data_from_rset(line, row, state.TarvoVars, hasErrors,
+                                                                       options.exportedStatus, inactivation);
+        }
         if (!written) {
             out.message = creationFailed(original);
             return out;
