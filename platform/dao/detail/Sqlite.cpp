@@ -208,7 +208,11 @@ Statement& Statement::operator=(Statement&& other) noexcept {
     return *this;
 }
 
-void Statement::bindAll(const Params& params) {
+void Statement::bindAll(const Params& params) { bindAll(params, SQLITE_TRANSIENT); }
+
+void Statement::bindAllKept(const Params& params) { bindAll(params, SQLITE_STATIC); }
+
+void Statement::bindAll(const Params& params, sqlite3_destructor_type keeping) {
     const int count = sqlite3_bind_parameter_count(stmt_);
     for (int i = 1; i <= count; ++i) {
         if (sqlite3_bind_parameter_name(stmt_, i) != nullptr)
@@ -218,7 +222,7 @@ void Statement::bindAll(const Params& params) {
         raiseError(errors::tooFewParameters, "Too few parameters. Expected " + std::to_string(count) + ", given " +
                                                  std::to_string(params.size()) + ".");
     for (int i = 0; i < count; ++i)
-        bind(i + 1, params[static_cast<std::size_t>(i)]);
+        bind(i + 1, params[static_cast<std::size_t>(i)], keeping);
 }
 
 void Statement::bind(int index, const Variant& value) { bind(index, value, SQLITE_TRANSIENT); }
