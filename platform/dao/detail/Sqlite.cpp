@@ -480,7 +480,8 @@ void Connection::close() {
 void Connection::exec(std::string_view sql, Operation operation, const Params& params) {
     if (operation == Operation::Schema)
         schemaChanging();
-    if (!params.empty()) {
+    // A transaction's own statements (one each) run again and again: they are kept prepared.
+    if (!params.empty() || operation == Operation::Begin || operation == Operation::Commit) {
         Statement statement(*this, sql, operation);
         statement.bindAll(params);
         while (statement.step()) {
@@ -506,6 +507,7 @@ void Connection::schemaChanging() {
     tables.clear();
     selects.clear();
     schemaChangedInTransaction = depth > 0;
+    schemaNoticed = false;
 }
 
 void Connection::transactionUndone() {
@@ -516,8 +518,10 @@ void Connection::transactionUndone() {
 }
 
 void Connection::transactionEnded() {
-    if (depth == 0)
+    if (depth == 0) {
         schemaChangedInTransaction = false;
+        schemaNoticed = false;
+    }
 }
 
 } // namespace platform::dao::detail

@@ -141,6 +141,9 @@ public:
     };
     std::unordered_map<std::string, CachedSelect> selects;
     bool schemaChangedInTransaction = false;
+    // Another connection's change of the schema has been noticed inside this connection's write
+    // transaction, which no other connection can change until it ends (see schemaVersion).
+    bool schemaNoticed = false;
 
     // The statements of the texts run lately, prepared and reset, so that a text run again (an
     // INSERT into a table of many checked columns, say) is not compiled again. A Statement takes
