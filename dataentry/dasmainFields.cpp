@@ -899,7 +899,7 @@ void FieldEvents::prompt(Kind kind, QWidget& member, bool afterChange)
         switch (kind) {
         case Kind::TextBox:
         case Kind::MaskBox:
-            shell::Speak_Entry_Item(18, boxText(member), L + T + ", " + E);
+            speakEntryPrompt(18, *field, boxText(member), L, E);
             break;
         case Kind::CheckBox: {
             const auto& box = static_cast<QCheckBox&>(member);
@@ -935,6 +935,14 @@ void FieldEvents::prompt(Kind kind, QWidget& member, bool afterChange)
         }
     } catch (const std::exception&) {
         // Nothing is spoken for this event.
+    }
+}
+
+void speakEntryPrompt(std::int16_t kind, const clsSuperObject& field, const std::string& shown,
+                      const std::string& labelsBefore, const std::string& labelsAfter)
+{
+    if (speechOn()) {
+        shell::Speak_Entry_Item(kind, shown, labelsBefore + field.FieldTitle() + ", " + labelsAfter);
     }
 }
 

@@ -28,6 +28,12 @@ namespace dataentry {
 
 class dasmain;
 
+// In the speech mode, the spoken prompt of a field's entry box (kind 18, "Enter") or choice
+// (kind 19, "Select"): the labels spoken before, the field's title and the labels after, then
+// the value shown.
+void speakEntryPrompt(std::int16_t kind, const dictionary::clsSuperObject& field, const std::string& shown,
+                      const std::string& labelsBefore = {}, const std::string& labelsAfter = {});
+
 class FieldEvents : public QObject {
 public:
     explicit FieldEvents(dasmain& window);

@@ -3,6 +3,7 @@
 #include "dataentry/ScreenTabs.h"
 #include "dataentry/SessionRules.h"
 #include "dataentry/ValueDisplay.h"
+#include "dataentry/dasmainFields.h"
 #include "dataentry/share_dataentry.h"
 
 #include "dictionary/FieldHost.h"
@@ -102,6 +103,8 @@ frmGridEntry::frmGridEntry(const std::string& gridfield, const std::string& titl
     connect(cmdClose_, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
     connect(grdRows_, &ui::Grid::cellEdited, this,
             [this](int row, int column, const QString& text) { grdRows_CellEdited(row, column, text); });
+    connect(grdRows_, &QTableWidget::currentCellChanged, this,
+            [this](int row, int column, int, int) { speakCell(row + 1, column); });
 
     ready_ = readColumns(host) && readRows();
     const bool writes = ready_ && mayWrite();
@@ -335,6 +338,17 @@ void frmGridEntry::editAgain(int row, int column)
     if (QTableWidgetItem* cell = grdRows_->item(row - 1, column)) {
         grdRows_->editItem(cell);
     }
+}
+
+void frmGridEntry::speakCell(int row, int column)
+{
+    const std::size_t c = static_cast<std::size_t>(column) - 1;
+    if (row < 1 || column < 1 || c >= columns_.size()) {
+        return;
+    }
+    const dictionary::clsSuperObject& field = *columns_[c].field;
+    speakEntryPrompt(field.edittype() == dictionary::PickOne ? 19 : 18, field,
+                     grdRows_->text(row, column).toStdString());
 }
 
 void frmGridEntry::grdRows_CellEdited(int row, int column, const QString& text)

@@ -78,6 +78,9 @@ private:
     std::string cellText(const Column& column, const std::string& stored) const;
     std::string cellValue(const Column& column, const std::string& typed) const;
     void grdRows_CellEdited(int row, int column, const QString& text);
+    // In the speech mode a data cell that becomes the current one speaks its column's prompt as
+    // the column's field does on a screen.
+    void speakCell(int row, int column);
     // Puts the cell back as stored and lets the user edit it again.
     void editAgain(int row, int column);
     // The list table's recordset of the session, on the row numbered multcnt; nothing when it is

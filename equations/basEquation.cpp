@@ -138,8 +138,14 @@ bool Run_Equation_Save(const std::string& locfieldname, const std::string& locsc
         call.startRun(locdata);
         // The index orders a field's rules by kind, so the save rules come before the hot-key ones.
         std::vector<const EquationRule*> saving = rules.rulesFor(locfieldname, "AESAVE", locscreenname);
-        const std::vector<const EquationRule*> hotkeys = rules.rulesFor(locfieldname, "OEHOTKEY", locscreenname);
-        saving.insert(saving.end(), hotkeys.begin(), hotkeys.end());
+        // A hot-key rule compares the field with its key. An empty field would match it, as a key
+        // that is no value of the field's kind reads as empty: leaving an empty field gives no
+        // hot-key value.
+        const std::string value = locdata == "GETVALUE" ? call.values.fieldValue(locfieldname) : locdata;
+        if (!text::trim(value).empty()) {
+            const std::vector<const EquationRule*> hotkeys = rules.rulesFor(locfieldname, "OEHOTKEY", locscreenname);
+            saving.insert(saving.end(), hotkeys.begin(), hotkeys.end());
+        }
         for (const EquationRule* rule : saving) {
             if (!engine.evaluate_rule(*rule, call)) {
                 continue;

@@ -265,7 +265,9 @@ ImportResult ImportSubmissionFile(const std::string& path, std::int64_t totalLin
                     patientId = management::FindOrAddPatient(*state.TarvoVars, inside);
                 }
                 std::string reason;
-                const StoredLine out = storeValidLine(line, options, reason, patientId, *validator, writer.get());
+                // A B2 line's fields are in the layout already, split above for its patient.
+                const StoredLine out =
+                    storeValidLine(line, options, reason, patientId, *validator, writer.get(), type == "B2");
                 if (out.stored) {
                     db.CommitTrans();
                     stored.keep(std::move(inside.events), true);

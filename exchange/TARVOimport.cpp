@@ -218,7 +218,7 @@ namespace {
 
 // The line stored with the given validation object, or a new one when there is none.
 StoredLine storeLine(std::string& line, const ImportOptions& options, std::string& reason, std::string& patientId,
-                     validation::TARVOValidate* given, ImportRecordWriter* writer) noexcept
+                     validation::TARVOValidate* given, ImportRecordWriter* writer, bool lineSplit) noexcept
 {
     StoredLine out;
     reason.clear();
@@ -250,6 +250,7 @@ StoredLine storeLine(std::string& line, const ImportOptions& options, std::strin
                 const validation::clsTARVOVar& after = layoutItem("CNT_FILLER");
                 line = line.substr(0, static_cast<std::size_t>(number.StartPos - 1)) + twoDigits(next) +
                        line.substr(std::min(line.size(), static_cast<std::size_t>(after.StartPos - 1)));
+                lineSplit = false;
             }
             state.DataDb.Execute("UPDATE KESH SET corrected = 'Y' WHERE QID = ? AND REABSTRA = '0'",
                                  {dao::Variant(targetQid)}, dao::dbFailOnError);
@@ -263,7 +264,9 @@ StoredLine storeLine(std::string& line, const ImportOptions& options, std::strin
             given = made.get();
         }
         validation::TARVOValidate& validator = *given;
-        validator.Init_ArrayData_from_1260String(line, state.TarvoVars);
+        if (!lineSplit || made) {
+            validator.Init_ArrayData_from_1260String(line, state.TarvoVars);
+        }
         auto results = std::make_shared<automation::Collection>();
         bool buildset = false;
         bool ignoreBlank = true;
@@ -304,14 +307,16 @@ StoredLine storeLine(std::string& line, const ImportOptions& options, std::strin
                 return out;
             }
         }
-        dao::Recordset row = state.DataDb.OpenRecordset("SELECT * FROM KESH WHERE QID = ? AND REABSTRA = '0'",
-                                                        dao::dbOpenDynaset, {dao::Variant(newQid)});
-        const bool written =
-            !row.EOF_() &&
-            (writer != nullptr && writer->layout() == state.TarvoVars
-                 ? writer->write(line, row, hasErrors, options.exportedStatus, inactivation)
-                 : build_TARVO_import_data_from_rset(line, row, state.TarvoVars, hasErrors, options.exportedStatus,
-                                                     inactivation));
+        bool written = false;
+        if (writer != nullptr && writer->layout() == state.TarvoVars) {
+            // The row was added just now in this transaction: written by its key, without reading it.
+            written = writer->writeStored(line, state.DataDb, newQid, hasErrors, options.exportedStatus, inactivation);
+        } else {
+            dao::Recordset row = state.DataDb.OpenRecordset("SELECT * FROM KESH WHERE QID = ? AND REABSTRA = '0'",
+                                                            dao::dbOpenDynaset, {dao::Variant(newQid)});
+            written = !row.EOF_() && build_TARVO_import_data_from_rset(line, row, state.TarvoVars, hasErrors,
+                                                                       options.exportedStatus, inactivation);
+        }
         if (!written) {
             out.message = creationFailed(original);
             return out;
@@ -329,13 +334,13 @@ StoredLine storeLine(std::string& line, const ImportOptions& options, std::strin
 StoredLine storeValidLine(std::string& line, const ImportOptions& options, std::string& reason,
                           std::string& patientId) noexcept
 {
-    return storeLine(line, options, reason, patientId, nullptr, nullptr);
+    return storeLine(line, options, reason, patientId, nullptr, nullptr, false);
 }
 
 StoredLine storeValidLine(std::string& line, const ImportOptions& options, std::string& reason, std::string& patientId,
-                          validation::TARVOValidate& validator, ImportRecordWriter* writer) noexcept
+                          validation::TARVOValidate& validator, ImportRecordWriter* writer, bool lineSplit) noexcept
 {
-    return storeLine(line, options, reason, patientId, &validator, writer);
+    return storeLine(line, options, reason, patientId, &validator, writer, lineSplit);
 }
 
 bool ProcessValidTARVOString(std::string& line, bool showModificationFailures, bool showInactivationFailures,

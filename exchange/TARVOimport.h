@@ -51,9 +51,12 @@ StoredLine storeValidLine(std::string& line, const ImportOptions& options, std::
                           std::string& patientId) noexcept;
 // The same with the validation object and the record writer of a run of lines, which keep what
 // they work out of the layout from one line to the next (without a writer, or one of another
-// layout, each record is written as build_TARVO_import_data_from_rset writes it).
+// layout, each record is written as build_TARVO_import_data_from_rset writes it). lineSplit: the
+// layout's items hold this line's fields already, as the validator's Init_ArrayData_from_1260String
+// left them; they are split again only when the line is renumbered.
 StoredLine storeValidLine(std::string& line, const ImportOptions& options, std::string& reason, std::string& patientId,
-                          validation::TARVOValidate& validator, ImportRecordWriter* writer) noexcept;
+                          validation::TARVOValidate& validator, ImportRecordWriter* writer,
+                          bool lineSplit = false) noexcept;
 
 // The same in a transaction of its own, the message shown afterwards: true when the line was
 // accepted (stored, or a header, trailer or other type).

@@ -274,9 +274,24 @@ ImportRecordWriter::ImportRecordWriter(std::shared_ptr<platform::automation::Col
     }
 }
 
+template <typename Find>
+ImportRecordWriter::Columns ImportRecordWriter::findColumns(const Find& find) const
+{
+    Columns columns;
+    columns.sysdt = find("KESHsysdt");
+    columns.actionrs = find("actionrs");
+    columns.admComp = find("adm_comp");
+    columns.exported = find("keshexprt");
+    for (const Item& item : items_) {
+        columns.items.push_back(item.written ? find(item.column) : Column{});
+    }
+    return columns;
+}
+
 void ImportRecordWriter::findColumns(dao::Recordset& row)
 {
-    const auto find = [&row](std::string_view name) {
+    rowShape_.reset();
+    rowColumns_ = findColumns([&row](std::string_view name) {
         Column column;
         try {
             const dao::Field field = row.Fields(name);
@@ -287,38 +302,123 @@ void ImportRecordWriter::findColumns(dao::Recordset& row)
             column.index = -1; // the row has none: setting it fails as the row answers
         }
         return column;
-    };
-    rowShape_.reset();
-    columns_.clear();
-    sysdt_ = find("KESHsysdt");
-    actionrs_ = find("actionrs");
-    admComp_ = find("adm_comp");
-    exported_ = find("keshexprt");
-    for (const Item& item : items_) {
-        columns_.push_back(item.written ? find(item.column) : Column{});
-    }
+    });
     rowShape_ = row.FieldsIdentity();
 }
 
-// Sets a column of the row in edit; a text longer than its field is refused here, so that the
-// failure names the item.
-void ImportRecordWriter::set(dao::Recordset& row, const Column& column, std::string_view name, std::string value)
+void ImportRecordWriter::findColumns(dao::Database& db)
 {
-    if (column.index < 0) {
-        row.Fields(name); // raises, naming the column
+    const dao::TableDef table = db.TableDefs("KESH");
+    std::map<std::string, int> byName; // upper case; the first of equal names
+    tableNames_.clear();
+    for (const dao::FieldDef& field : table.fields) {
+        byName.emplace(shell::toUpperAscii(field.name), static_cast<int>(tableNames_.size()));
+        tableNames_.push_back(dao::quoteName(field.name));
     }
+    tableColumns_ = findColumns([&](std::string_view name) {
+        Column column;
+        const auto found = byName.find(shell::toUpperAscii(std::string(name)));
+        if (found != byName.end()) {
+            const dao::FieldDef& field = table.fields[static_cast<std::size_t>(found->second)];
+            column.index = found->second;
+            column.text = field.type == dao::FieldType::Text;
+            column.size = field.size == 0 ? 255 : field.size;
+        }
+        return column;
+    });
+    values_.assign(tableNames_.size(), dao::Variant());
+    isSet_.assign(tableNames_.size(), false);
+    statementOrder_.clear();
+    statement_.clear();
+    tableRead_ = true;
+}
+
+namespace {
+
+// A text longer than its column is refused before it reaches the row, so that the failure names
+// the item.
+void requireWidth(const ImportRecordWriter::Column& column, std::string_view name, const std::string& value)
+{
     if (column.text && dao::textWidth(value) > column.size) {
         throw dao::DaoError(dao::errors::fieldTooSmall,
                             "The field is too small to accept the amount of data you attempted to add. (" +
                                 std::string(name) + ")");
     }
+}
+
+} // namespace
+
+// Sets a column of the row in edit.
+void ImportRecordWriter::set(dao::Recordset& row, const Column& column, std::string_view name, std::string value)
+{
+    if (column.index < 0) {
+        row.Fields(name); // raises, naming the column
+    }
+    requireWidth(column, name, value);
     row.Fields(column.index).setValue(value.empty() ? dao::Variant(dao::null) : dao::Variant(std::move(value)));
+}
+
+template <typename Set>
+void ImportRecordWriter::fill(const std::string& record, const Columns& columns, bool hasErrors, bool exportedStatus,
+                              bool inactivationOnly, std::string& writing, const Set& set)
+{
+    const clsTARVOVar& assessmentDate = layout_.item("13");
+    std::string sysdt = date_format(text::trim(text::mid(
+        record, static_cast<std::size_t>(assessmentDate.StartPos),
+        static_cast<std::size_t>(std::max(0, assessmentDate.EndPos - assessmentDate.StartPos + 1)))));
+    if (!validation::isValidDate(sysdt)) {
+        sysdt = todayAsStored();
+    }
+    set(columns.sysdt, "KESHsysdt", std::move(sysdt));
+    set(columns.actionrs, "actionrs", hasErrors ? "0" : (exportedStatus ? "3" : "5"));
+    if (!hasErrors) {
+        set(columns.admComp, "adm_comp", "Y");
+    }
+    if (inactivationOnly) {
+        return;
+    }
+    set(columns.exported, "keshexprt", record + "\r\n");
+    std::string gathered; // the check list met so far, from its second entry on
+    for (std::int32_t position = 1; position <= layout_.count(); ++position) {
+        if (static_cast<std::size_t>(position) > items_.size()) {
+            layout_.at(position); // no layout item: raises as the layout answers
+            throw std::runtime_error("The layout item at position " + std::to_string(position) +
+                                     " could not be read.");
+        }
+        const Item& field = items_[static_cast<std::size_t>(position - 1)];
+        std::string s(text::left(field.item->data, field.width));
+        if (field.checkList) {
+            if (s == "&" || s == "*" || s.empty()) {
+                s = "0";
+            }
+            if (!field.listEnd) {
+                gathered += s;
+                continue;
+            }
+            s += gathered;
+        }
+        s = storedFormOf(field, std::move(s));
+        if (field.checkList && s.find('1') == std::string::npos) {
+            s.clear(); // a list with no option checked
+        }
+        if (field.written) {
+            if (!s.empty() && field.impairment) {
+                s += ";";
+            }
+            writing = field.item->fieldname;
+            if (text::isBlankText(s)) {
+                s.clear();
+            }
+            set(columns.items[static_cast<std::size_t>(position - 1)], field.column, std::move(s));
+        }
+        gathered.clear();
+    }
+    writing.clear();
 }
 
 bool ImportRecordWriter::write(const std::string& record, dao::Recordset& row, bool hasErrors, bool exportedStatus,
                                bool inactivationOnly) noexcept
 {
-    const std::string status = exportedStatus ? "3" : "5";
     const double start = platform::clock::elapsedSeconds();
     platform::ui::WaitCursor hourglass;
     std::string writing; // the fieldname of the item being written, for the failure message
@@ -350,59 +450,10 @@ bool ImportRecordWriter::write(const std::string& record, dao::Recordset& row, b
         if (!rowShape_ || row.FieldsIdentity() != rowShape_) {
             findColumns(row);
         }
-        const clsTARVOVar& assessmentDate = layout_.item("13");
-        std::string sysdt = date_format(text::trim(text::mid(
-            record, static_cast<std::size_t>(assessmentDate.StartPos),
-            static_cast<std::size_t>(std::max(0, assessmentDate.EndPos - assessmentDate.StartPos + 1)))));
-        if (!validation::isValidDate(sysdt)) {
-            sysdt = todayAsStored();
-        }
-        set(row, sysdt_, "KESHsysdt", std::move(sysdt));
-        set(row, actionrs_, "actionrs", hasErrors ? "0" : status);
-        if (!hasErrors) {
-            set(row, admComp_, "adm_comp", "Y");
-        }
-
-        if (!inactivationOnly) {
-            set(row, exported_, "keshexprt", record + "\r\n");
-            std::string gathered; // the check list met so far, from its second entry on
-            for (std::int32_t position = 1; position <= layout_.count(); ++position) {
-                if (static_cast<std::size_t>(position) > items_.size()) {
-                    layout_.at(position); // no layout item: raises as the layout answers
-                    throw std::runtime_error("The layout item at position " + std::to_string(position) +
-                                             " could not be read.");
-                }
-                const Item& field = items_[static_cast<std::size_t>(position - 1)];
-                std::string s(text::left(field.item->data, field.width));
-                if (field.checkList) {
-                    if (s == "&" || s == "*" || s.empty()) {
-                        s = "0";
-                    }
-                    if (!field.listEnd) {
-                        gathered += s;
-                        continue;
-                    }
-                    s += gathered;
-                }
-                s = storedFormOf(field, std::move(s));
-                if (field.checkList && s.find('1') == std::string::npos) {
-                    s.clear(); // a list with no option checked
-                }
-                if (field.written) {
-                    if (!s.empty() && field.impairment) {
-                        s += ";";
-                    }
-                    writing = field.item->fieldname;
-                    if (text::isBlankText(s)) {
-                        s.clear();
-                    }
-                    set(row, columns_[static_cast<std::size_t>(position - 1)], field.column, std::move(s));
-                }
-                gathered.clear();
-            }
-        }
-
-        writing.clear();
+        fill(record, rowColumns_, hasErrors, exportedStatus, inactivationOnly, writing,
+             [&](const Column& column, std::string_view name, std::string value) {
+                 set(row, column, name, std::move(value));
+             });
         if (!step([&row] { row.Update(); })) {
             return leftUnsaved();
         }
@@ -414,6 +465,70 @@ bool ImportRecordWriter::write(const std::string& record, dao::Recordset& row, b
         shell::report_error("Function", ImportLocation, 0, "unknown failure");
     }
     return leftUnsaved();
+}
+
+bool ImportRecordWriter::writeStored(const std::string& record, dao::Database& db, const std::string& qid,
+                                     bool hasErrors, bool exportedStatus, bool inactivationOnly) noexcept
+{
+    const double start = platform::clock::elapsedSeconds();
+    platform::ui::WaitCursor hourglass;
+    std::string writing; // the fieldname of the item being written, for the failure message
+    const auto unsaved = [&writing] {
+        if (!writing.empty()) {
+            shell::VelMsg(writing, shell::vbOKOnly, "");
+        }
+        return false;
+    };
+    try {
+        if (!tableRead_) {
+            findColumns(db);
+        }
+        for (const int index : setOrder_) {
+            isSet_[static_cast<std::size_t>(index)] = false;
+        }
+        setOrder_.clear();
+        // As the row in edit takes them: the last value set of a column counts, in the place it
+        // was first set.
+        fill(record, tableColumns_, hasErrors, exportedStatus, inactivationOnly, writing,
+             [&](const Column& column, std::string_view name, std::string value) {
+                 if (column.index < 0) {
+                     throw dao::DaoError(dao::errors::itemNotFound,
+                                         "Item not found in this collection: field '" + std::string(name) + "'.");
+                 }
+                 requireWidth(column, name, value);
+                 const auto at = static_cast<std::size_t>(column.index);
+                 values_[at] = value.empty() ? dao::Variant(dao::null) : dao::Variant(std::move(value));
+                 if (!isSet_[at]) {
+                     isSet_[at] = true;
+                     setOrder_.push_back(column.index);
+                 }
+             });
+        if (setOrder_ != statementOrder_ || statement_.empty()) {
+            statement_ = "UPDATE KESH SET ";
+            for (std::size_t n = 0; n < setOrder_.size(); ++n) {
+                statement_ += (n == 0 ? "" : ", ") + tableNames_[static_cast<std::size_t>(setOrder_[n])] + " = ?";
+            }
+            statement_ += " WHERE QID = ? AND REABSTRA = '0'";
+            statementOrder_ = setOrder_;
+        }
+        dao::Params values;
+        values.reserve(setOrder_.size() + 1);
+        for (const int index : setOrder_) {
+            values.push_back(std::move(values_[static_cast<std::size_t>(index)]));
+        }
+        values.emplace_back(qid);
+        long written = 0;
+        if (!shell::RunWithLockRetry(shell::DatabaseLockedPrompt, "Function", ImportLocation, start,
+                                     [&] { written = db.Execute(statement_, values, dao::dbFailOnError); })) {
+            return unsaved();
+        }
+        return written == 1;
+    } catch (const std::exception& failure) {
+        shell::report_error("Function", ImportLocation, shell::errorNumberOf(failure), failure.what());
+    } catch (...) {
+        shell::report_error("Function", ImportLocation, 0, "unknown failure");
+    }
+    return unsaved();
 }
 
 bool build_TARVO_import_data_from_rset(const std::string& record, dao::Recordset& row,

@@ -6,6 +6,7 @@
 // uses, so a row gives the same record whoever builds it.
 
 #include "platform/automation/Collection.h"
+#include "platform/dao/Database.h"
 #include "platform/dao/Recordset.h"
 #include "validation/LayoutView.h"
 #include "validation/RecordFormat.h"
@@ -64,6 +65,12 @@ public:
     // As build_TARVO_import_data_from_rset.
     bool write(const std::string& record, platform::dao::Recordset& row, bool hasErrors, bool exportedStatus,
                bool inactivationOnly) noexcept;
+    // The same into the assessment row of the key (REABSTRA "0") in the table KESH of db, which
+    // the caller has just added in its own transaction, so that no one else can have changed it:
+    // one UPDATE of the columns the record sets, without reading the row. True only when the row
+    // was written; a failure leaves it as it was.
+    bool writeStored(const std::string& record, platform::dao::Database& db, const std::string& qid, bool hasErrors,
+                     bool exportedStatus, bool inactivationOnly) noexcept;
 
     const std::shared_ptr<platform::automation::Collection>& layout() const noexcept { return layout_.collection(); }
 
@@ -86,14 +93,35 @@ public:
     };
 
 private:
+    // The columns the writer sets, found in one row shape or table.
+    struct Columns {
+        std::vector<Column> items; // of items_, in their order
+        Column sysdt, actionrs, admComp, exported;
+    };
+    template <typename Find>
+    Columns findColumns(const Find& find) const;
     void findColumns(platform::dao::Recordset& row);
+    void findColumns(platform::dao::Database& db);
+    // Works out every column value of the record and hands it to set(column, name, value), in the
+    // order the row takes them; writing holds the fieldname of the item being written.
+    template <typename Set>
+    void fill(const std::string& record, const Columns& columns, bool hasErrors, bool exportedStatus,
+              bool inactivationOnly, std::string& writing, const Set& set);
     void set(platform::dao::Recordset& row, const Column& column, std::string_view name, std::string value);
 
     validation::LayoutView layout_;
     std::vector<Item> items_;
     std::shared_ptr<const void> rowShape_; // the fields the columns below were found in
-    std::vector<Column> columns_;          // of items_, in their order
-    Column sysdt_, actionrs_, admComp_, exported_;
+    Columns rowColumns_;
+    // For writeStored: the table's columns, their names, and the UPDATE of the columns last set.
+    bool tableRead_ = false;
+    Columns tableColumns_;
+    std::vector<std::string> tableNames_; // quoted, by column index
+    std::vector<platform::dao::Variant> values_; // by column index
+    std::vector<bool> isSet_;                    // by column index
+    std::vector<int> setOrder_;                  // the indexes set, in the order first set
+    std::vector<int> statementOrder_;            // those the statement below sets
+    std::string statement_;
 };
 
 // Writes an imported record (a line of 1258 characters, without its line end) into the row

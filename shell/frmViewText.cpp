@@ -51,8 +51,10 @@ QPlainTextEdit* textBox(QWidget* parent, const char* name, const ui::TwipsRect& 
 
 QLabel* label(QWidget* parent, const char* name, const char* caption, const ui::TwipsRect& place)
 {
-    auto* shown = new QLabel(QString::fromLatin1(caption), parent);
+    auto* shown = new QLabel(QString::fromUtf8(caption), parent);
     shown->setObjectName(QString::fromLatin1(name));
+    // Labels of this design are laid out from their top, as the arrows over the hint's gaps expect.
+    shown->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ui::setTwipsGeometry(*shown, place);
     return shown;
 }
@@ -124,6 +126,8 @@ frmViewText::frmViewText(QWidget* parent, Kind kind)
     // The arrows fill the gaps of the hint.
     Label4_ = label(this, "Label4", "Use    ,  , PgUp and PgDn to move around the file.", {120, 4815, 3825, 450});
     Label3_ = label(this, "Label3", "\u2191 \u2193", {450, 4815, 1815, 285});
+    // The hint's box holds two lines.
+    Label4_->setWordWrap(true);
     Label3_->setAttribute(Qt::WA_TranslucentBackground);
     Label3_->hide();
     Label4_->hide();

@@ -334,6 +334,23 @@ void checkCaseStatus(const ModuleText& module, Problems& problems)
         problems.add("EQUATIONS: exactly one CASESTATUS rule is expected");
 }
 
+// A pick-one item's options and their stored values go together by position: a caption holding
+// the list separator would shift every value after it.
+void checkOptionValues(const ModuleText& module, Problems& problems)
+{
+    const TextTable& master = module.dictionary.rows("MASTER");
+    for (std::size_t r = 0; r < master.rowCount(); ++r) {
+        const std::string values = master.text(r, "fieldvalue");
+        if (master.text(r, "edittype") != "1" || trim(values).empty())
+            continue;
+        const std::size_t options = listItems(master.text(r, "FieldData")).size();
+        const std::size_t codes = listItems(values).size();
+        if (options != codes)
+            problems.add("MASTER: " + master.text(r, "fieldname") + " lists " + std::to_string(options) +
+                         " options but " + std::to_string(codes) + " values");
+    }
+}
+
 void checkTracking(const ModuleText& module, const ModuleLayout& layout, Problems& problems)
 {
     const TextTable& objects = module.dictionary.rows("TRACKED_OBJECTS");
@@ -429,6 +446,7 @@ std::vector<std::string> validateModule(const ModuleText& module, const ModuleLa
     checkHeaderTrailer(module, problems);
     checkScreens(module, layout, problems);
     checkCaseStatus(module, problems);
+    checkOptionValues(module, problems);
     checkTracking(module, layout, problems);
     checkRegistry(module, layout, problems);
     return problems.take();

@@ -102,7 +102,8 @@ long Database::Execute(std::string_view sql, const Params& params, int options) 
     detail::Statement statement(db, sql, schema ? Operation::Schema : Operation::Statement);
     if (statement.readOnly() && statement.columnCount() > 0)
         throw DaoError(errors::cannotExecuteSelect, "Cannot execute a select query.");
-    statement.bindAll(params);
+    // The values stay where they are until the statement has ended, below: they are not copied.
+    statement.bindAllKept(params);
     while (statement.step()) {
     }
     db.recordsAffected = schema ? 0 : static_cast<long>(sqlite3_changes64(db.db()));

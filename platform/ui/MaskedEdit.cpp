@@ -7,6 +7,7 @@
 #include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QKeySequence>
 #include <QMimeData>
 
@@ -212,6 +213,16 @@ void MaskedEdit::keyPressEvent(QKeyEvent* event)
         return;
     }
     event->accept();
+}
+
+void MaskedEdit::mousePressEvent(QMouseEvent* event)
+{
+    QLineEdit::mousePressEvent(event);
+    // Typing from a place past the entered text would leave blank places before it.
+    const int entered = static_cast<int>(enteredText().size());
+    if (!mask_.isEmpty() && !hasSelectedText() && cursorPosition() > entered) {
+        setCursorPosition(caretFrom(entered));
+    }
 }
 
 void MaskedEdit::inputMethodEvent(QInputMethodEvent* event)

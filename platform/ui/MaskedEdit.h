@@ -18,7 +18,8 @@ namespace platform::ui {
 // Editing overwrites places and never shifts characters past the literals: a typed character goes
 // into the first place at or after the caret; typing a literal's character jumps past that literal
 // (and passes quietly right after it);
-// Backspace and Delete empty a place; the caret keys step from place to place. A character that no
+// Backspace and Delete empty a place; the caret keys step from place to place. A click past the
+// entered text puts the caret where typing goes on, not among the blank places after it. A character that no
 // place takes, or a paste that does not fit the mask, is refused with a beep and changes nothing.
 // The box has no context menu of its own: its stock editing actions would pass over the mask.
 //
@@ -61,6 +62,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 

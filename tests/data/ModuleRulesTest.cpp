@@ -179,6 +179,12 @@ TEST(ModuleRules, EachFaultIsNamed)
         {"a grid on no screen",
          [](DataCopy& d) { d.replaceInFile("dictionary/VIEWS.tsv", "medical\t16\tKESHMEDS", "nowhere\t16\tKESHMEDS"); },
          "MULTVIEWS: the grid KESHMEDS of KESHMEDNAME is on no screen of the module"},
+        {"an option caption holding the list separator",
+         [](DataCopy& d) {
+             d.replaceInFile("dictionary/MASTER.tsv", "7 - No accidents;6 - No accidents, uses device;",
+                             "7 - No accidents;6 - No accidents; uses device;");
+         },
+         "MASTER: KESH30A lists 9 options but 8 values"},
         {"a grid column also on a screen",
          [](DataCopy& d) { d.replaceInFile("dictionary/VIEWS.tsv", "medical\t16\tKESHMEDS", "medical\t16\tKESHMEDDOSE"); },
          "MULTVIEWS: grid column KESHMEDDOSE is also on screen medical"},

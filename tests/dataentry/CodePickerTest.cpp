@@ -2,7 +2,11 @@
 
 #include "dataentry/KORLAicd9code.h"
 
+#include "shell/ShellState.h"
+#include "shell/basspeak.h"
+
 #include "platform/dao/dao.h"
+#include "platform/speech/VoiceRecorder.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/Twips.h"
 
@@ -44,6 +48,8 @@ protected:
     }
     void TearDown() override
     {
+        shell::shellState().SpeechEnabled = 0;
+        shell::shellState().SpeechVoice.reset();
         master.Close();
         dictionary.Close();
     }
@@ -302,6 +308,97 @@ TEST(CodeFormat, ThePointStandsWhereTheKindPutsIt)
                           Case{"81", "P", "81."}, Case{"  ", "D", ""}, Case{"25", "D", "25"}}) {
         EXPECT_EQ(EditVarCode::format_code(c.code, c.kind), c.formatted) << c.code;
     }
+}
+
+TEST_F(CodePicker, WithSpeechOnEachControlSpeaksItsPrompt)
+{
+    platform::speech::VoiceRecorder voice;
+    shell::shellState().SpeechVoice = platform::speech::createVoice();
+    shell::shellState().SpeechEnabled = -1;
+    using Step = std::function<void(EditVarCode&)>;
+    auto focus = [](auto pick) { return [pick](EditVarCode& p) { pick(p).setFocus(Qt::TabFocusReason); }; };
+    auto clickRow = [](int row) {
+        return [row](EditVarCode& p) {
+            QListWidget& list = p.lstdescs();
+            QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(row)).center());
+        };
+    };
+    struct Case {
+        std::string name;
+        std::int16_t style;
+        std::string typed; // searched for on the code before the step
+        Step step;
+        std::string spoken; // "@" stands for the clicked entry
+    };
+    const Case cases[] = {
+        {"code search", 1, "", focus([](EditVarCode& p) -> QWidget& { return p.Txtsearch(0); }),
+         "Enter  I C D 9 code to search for. "},
+        {"description search", 1, "", focus([](EditVarCode& p) -> QWidget& { return p.Txtsearch(1); }),
+         "Enter  text to search I C D 9 list for. "},
+        {"code search with its text", 1, "250.0",
+         [](EditVarCode& p) {
+             p.Txtsearch(1).setFocus();
+             p.Txtsearch(0).setFocus();
+         },
+         "Enter  I C D 9 code to search for.  value is 250.0"},
+        {"empty list", 1, "", focus([](EditVarCode& p) -> QWidget& { return p.lstdescs(); }),
+         "No ICD9 codes are listed"},
+        {"list without a choice", 1, "250.0", focus([](EditVarCode& p) -> QWidget& { return p.lstdescs(); }),
+         "Scroll up or down to select an ICD9 code. No ICD9 code currently selected."},
+        {"clicked entry", 1, "250.0", clickRow(2), "Scroll up or down to select an ICD9 code. Currently selected ICD9: @ "},
+        {"OK", 1, "", focus([](EditVarCode& p) -> QWidget& { return p.Cmdaction(1); }), "OK"},
+        {"Cancel", 1, "", focus([](EditVarCode& p) -> QWidget& { return p.Cmdaction(0); }), "Cancel"},
+        {"Clear Value", 1, "", focus([](EditVarCode& p) -> QWidget& { return p.Cmdaction(2); }), "Clear Value"},
+        {"move right", 2, "", focus([](EditVarCode& p) -> QWidget& { return p.cmdmove(0); }), ">>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Request r;
+        r.style = c.style;
+        std::vector<std::string> spoken;
+        std::string entry;
+        ask(r, [&](EditVarCode& picker) {
+            if (!c.typed.empty()) {
+                picker.Txtsearch(0).setFocus();
+                type(picker.Txtsearch(0), c.typed.c_str());
+                entry = picker.lstdescs().item(2)->text().toStdString();
+            }
+            // The focus comes from elsewhere: the description search, or the code search for it.
+            (c.name == "description search" ? picker.Txtsearch(0) : picker.Txtsearch(1)).setFocus();
+            voice.clear();
+            c.step(picker);
+            spoken = voice.spokenTexts();
+            QTest::mouseClick(&picker.Cmdaction(0), Qt::LeftButton);
+        });
+        std::string expected = c.spoken;
+        if (const std::size_t at = expected.find('@'); at != std::string::npos) {
+            expected.replace(at, 1, entry);
+        }
+        ASSERT_FALSE(spoken.empty());
+        EXPECT_EQ(spoken.back(), expected);
+    }
+
+    // F1 tells where the help file is.
+    boxes.answer(Answer::Ok);
+    ask({}, [&](EditVarCode& picker) {
+        picker.Txtsearch(0).setFocus();
+        QTest::keyClick(&picker.Txtsearch(0), Qt::Key_F1);
+        QTest::mouseClick(&picker.Cmdaction(0), Qt::LeftButton);
+    });
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, shell::GetSAPIHelpFileMsg());
+
+    // Silent with speech off.
+    shell::shellState().SpeechEnabled = 0;
+    voice.clear();
+    ask({}, [&](EditVarCode& picker) {
+        picker.Txtsearch(0).setFocus();
+        picker.lstdescs().setFocus();
+        QTest::keyClick(&picker.Txtsearch(0), Qt::Key_F1);
+        QTest::mouseClick(&picker.Cmdaction(0), Qt::LeftButton);
+    });
+    EXPECT_TRUE(voice.spokenTexts().empty());
+    EXPECT_EQ(boxes.shown().size(), 1u);
 }
 
 } // namespace

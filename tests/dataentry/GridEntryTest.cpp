@@ -8,6 +8,8 @@
 
 #include "dictionary/ModuleVariable.h"
 
+#include "platform/speech/VoiceRecorder.h"
+
 #include "tests/support/CompleteAssessment.h"
 
 #include <gtest/gtest.h>
@@ -416,6 +418,48 @@ TEST_F(GridEntry, TheScreensGridButtonOpensTheEditorOverTheWindow)
     EXPECT_EQ(run.title, label);
     EXPECT_EQ(storedRows(), (std::vector<std::string>{"1|METFORMIN|500 MG TWICE DAILY|1|03/01/2005"}));
     EXPECT_TRUE(window().isVisible()) << "the window stays in data entry";
+}
+
+TEST_F(GridEntry, WithSpeechOnACellSpeaksItsColumnsPromptAsItsFieldDoes)
+{
+    insertStoredRow("1", "ASPIRIN");
+    start(qid);
+    showMedical();
+    platform::speech::VoiceRecorder voice;
+    shell::shellState().SpeechVoice = platform::speech::createVoice();
+    struct Case {
+        int column;
+        bool speech;
+        std::string spoken; // empty: nothing is spoken
+    };
+    const Case cases[] = {
+        {nameColumn, true, "Enter Medication Name,  value is ASPIRIN"},
+        {doseColumn, true, "Enter Dose, "},
+        {routeColumn, true, "Select Route, "},
+        {startColumn, true, "Enter Start Date, "},
+        {doseColumn, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        shell::shellState().SpeechEnabled = c.speech ? -1 : 0;
+        std::vector<std::string> spoken;
+        withEditor([&](frmGridEntry& e) {
+            platform::ui::Grid& grid = e.grdRows();
+            // The click lands on the row's cell of the column, coming from another cell.
+            grid.setActiveCell(1, c.column == nameColumn ? doseColumn : nameColumn);
+            voice.clear();
+            QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                              grid.visualRect(grid.model()->index(0, c.column)).center());
+            spoken = voice.spokenTexts();
+        });
+        if (c.spoken.empty()) {
+            EXPECT_TRUE(spoken.empty());
+        } else {
+            ASSERT_EQ(spoken.size(), 1u);
+            EXPECT_EQ(spoken[0], c.spoken);
+        }
+    }
+    shell::shellState().SpeechVoice.reset();
 }
 
 } // namespace

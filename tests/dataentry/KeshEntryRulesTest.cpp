@@ -129,6 +129,21 @@ TEST_F(KeshEntryRules, TheDatesOfAdmissionAndDischargeTakeTodayByT)
     EXPECT_EQ(stored("KESH13"), "03/04/2005");
 }
 
+TEST_F(KeshEntryRules, ADateLeftWithoutAcceptedKeysStaysEmptyDespiteItsHotKeys)
+{
+    platform::clock::FixedClock clock(QDateTime(QDate(2005, 3, 4), QTime(8, 15)));
+    fill(qid, {{"KESH6", "02/15/1940"}, {"KESH12", "03/01/2005"}});
+    openOn(1);
+    for (const char* typed : {"x", "/"}) {
+        SCOPED_TRACE(typed);
+        type("KESH13", typed);
+        mask("KESH12").setFocus();
+        EXPECT_TRUE(boxes.shown().empty());
+        EXPECT_EQ(stored("KESH13"), "<null>");
+        EXPECT_EQ(field("KESH13")->storedValue(), "");
+    }
+}
+
 TEST_F(KeshEntryRules, ASecondMedicarePayerWarnsOnLeavingTheItem)
 {
     fill(qid, {{"KESH12", "03/01/2005"}, {"KESH20A", "02"}});

@@ -4,10 +4,12 @@
 #include "dataentry/share_dataentry.h"
 
 #include "shell/ShellState.h"
+#include "shell/basspeak.h"
 #include "shell/frmViewText.h"
 
 #include "platform/dao/dao.h"
 #include "platform/help/Help.h"
+#include "platform/speech/VoiceRecorder.h"
 #include "platform/ui/Responder.h"
 
 #include "tests/support/ModalWindow.h"
@@ -125,6 +127,10 @@ TEST_F(TextViewer, AReportFileIsShownLockedOrFoundMissing)
         shown = viewer.Text2().toPlainText().toStdString();
         locked = viewer.Text2().isReadOnly();
         EXPECT_TRUE(viewer.Label4().isVisibleTo(&viewer));
+        EXPECT_EQ(viewer.Label3().text(), QString::fromUtf8("\u2191 \u2193"));
+        const QLabel& hint = viewer.Label4();
+        EXPECT_TRUE(hint.wordWrap());
+        EXPECT_LE(hint.heightForWidth(hint.width()), hint.height()) << "the key hint is cut off";
     });
     EXPECT_EQ(shown, "line one\nline two\n");
     EXPECT_TRUE(locked);
@@ -269,6 +275,120 @@ TEST_F(TextViewer, HtmlHelpTopicsAreRoutedByScreen)
             EXPECT_EQ(viewer, nullptr) << "a second key without a row shows nothing";
         }
     }
+}
+
+// ---- Spoken prompts ------------------------------------------------------------------------
+
+class TextViewerSpeech : public TextViewer {
+protected:
+    void SetUp() override
+    {
+        TextViewer::SetUp();
+        shell::shellState().SpeechVoice = platform::speech::createVoice();
+        shell::shellState().SpeechEnabled = -1;
+    }
+    void TearDown() override
+    {
+        shell::shellState().SpeechVoice.reset();
+        TextViewer::TearDown();
+    }
+    platform::speech::VoiceRecorder voice;
+};
+
+TEST_F(TextViewerSpeech, EachControlSpeaksItsPromptOnFocusOrClick)
+{
+    writeFile("REPORT.TXT", "line one\r\n");
+    const std::string report = folder + "REPORT.TXT";
+    using Control = std::function<QWidget&(frmViewText&)>;
+    const Control text1 = [](frmViewText& v) -> QWidget& { return v.Text1(); };
+    const Control text2 = [](frmViewText& v) -> QWidget& { return v.Text2(); };
+    const Control close = [](frmViewText& v) -> QWidget& { return v.cmdView(0); };
+    const Control copy = [](frmViewText& v) -> QWidget& { return v.cmdView(4); };
+    const Control optOut = [](frmViewText& v) -> QWidget& { return v.chkdonotshow(); };
+    struct Case {
+        std::int16_t mode;
+        std::string text;
+        std::string title;
+        Control control;
+        bool click;
+        std::string spoken;
+    };
+    const Case cases[] = {
+        {1, "the text", "A title", text2, false, "Definition of Data::the text"},
+        {1, "the text", "A title", close, false, "Close"},
+        {2, "its meaning", "KESH12", text1, false, "Current Variable:KESH12"},
+        {2, "its meaning", "KESH12", text2, false, "Definition:its meaning"},
+        {3, "", report, text2, false, "View Report:line one\n"},
+        {4, "old notes", "pad", text1, false, "Enter  scratch pad text to copy  value is pad"},
+        {4, "old notes", "pad", text2, false, "Enter  notes  value is old notes"},
+        {4, "", "", text2, false, "Enter  notes "},
+        {4, "old notes", "pad", copy, false, "Copy following scratch pad text to notes: pad"},
+        {5, "plain", "A title", text2, false, "Definition of Data::plain"},
+        {6, report, "What's New", text2, false, "What's New:line one\n"},
+        {6, report, "What's New", optOut, false, "Select Don't show this to me again. unchecked"},
+        {6, report, "What's New", optOut, true, "Select Don't show this to me again. checked"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + " " + c.spoken);
+        std::vector<std::string> spoken;
+        bool print = true;
+        view(c.text, c.title, c.mode, [&](frmViewText& viewer) {
+            print = viewer.cmdView(3).isVisibleTo(&viewer);
+            QWidget& control = c.control(viewer);
+            // The focus comes from another control.
+            (&control == &viewer.cmdView(0) ? static_cast<QWidget&>(viewer.Text2()) : viewer.cmdView(0)).setFocus();
+            voice.clear();
+            if (c.click) {
+                QTest::mouseClick(&control, Qt::LeftButton);
+            } else {
+                control.setFocus(Qt::TabFocusReason);
+            }
+            spoken = voice.spokenTexts();
+            if (c.mode == 6) {
+                // Leave the stored opt-out as it was.
+                viewer.chkdonotshow().setChecked(false);
+            }
+        });
+        EXPECT_FALSE(print) << "no Print with speech on";
+        ASSERT_FALSE(spoken.empty());
+        EXPECT_EQ(spoken.back(), c.spoken);
+    }
+}
+
+TEST_F(TextViewerSpeech, F1TellsWhereTheHelpFileIsAndTheLookupLibrarysCopyIsSilent)
+{
+    boxes.answer(Answer::Ok);
+    view("the text", "A title", 1, [&](frmViewText& viewer) {
+        viewer.Text2().setFocus();
+        voice.clear();
+        QTest::keyClick(&viewer.Text2(), Qt::Key_F1);
+    });
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, shell::GetSAPIHelpFileMsg());
+    const std::vector<std::string> spoken = voice.spokenTexts();
+    ASSERT_FALSE(spoken.empty());
+    EXPECT_EQ(spoken.front(), shell::GetSAPIHelpFileMsg() + ". ok to continue");
+
+    voice.clear();
+    view("the text", "A title", 2,
+         [&](frmViewText& viewer) {
+             viewer.Text1().setFocus();
+             viewer.Text2().setFocus();
+             viewer.cmdView(0).setFocus();
+             QTest::keyClick(&viewer.Text2(), Qt::Key_F1);
+         },
+         frmViewText::Kind::LookupLibrary);
+    EXPECT_TRUE(voice.spokenTexts().empty());
+    EXPECT_EQ(boxes.shown().size(), 1u) << "no note on F1";
+
+    shell::shellState().SpeechEnabled = 0;
+    view("the text", "A title", 4, [&](frmViewText& viewer) {
+        viewer.Text1().setFocus();
+        viewer.Text2().setFocus();
+        QTest::keyClick(&viewer.Text2(), Qt::Key_F1);
+    });
+    EXPECT_TRUE(voice.spokenTexts().empty()) << "silent with speech off";
+    EXPECT_EQ(boxes.shown().size(), 1u);
 }
 
 } // namespace

@@ -184,6 +184,16 @@ TEST_F(RuleRunners, EveryHoldingSaveRuleStoresItsValueInItsActionField)
     RuleCall none = call();
     EXPECT_FALSE(equations::Run_Equation_Save("AGE", "demo", "5", 0, nothing, engine, rules(), none));
     EXPECT_TRUE(nothing.shown.empty());
+
+    // An empty field matches no hot key, though a key that is no date reads as empty beside it.
+    add({"S7", "ADMIT", "OEHOTKEY", 2, "allall", "E10(ADMIT,x);:|T01|=|t|", "ADMIT", "VARIABLE=TODAY"});
+    for (const char* empty : {"", "GETVALUE"}) {
+        SCOPED_TRACE(empty);
+        RecordingTarget left;
+        RuleCall blank = call();
+        equations::Run_Equation_Save("ADMIT", "demo", empty, 0, left, engine, rules(), blank);
+        EXPECT_EQ(left.saved, std::vector<std::string>{"NEVER=1"});
+    }
 }
 
 TEST_F(RuleRunners, TheFirstHoldingExitRuleOfAnyFieldGivesMessageAndQuestion)

@@ -304,6 +304,73 @@ TEST_F(RecordCodecRows, OneWriterWritesRowsOfEveryShapeIntoTheirOwnColumns)
     }
 }
 
+// Every column of a row but its key, as "name=value".
+std::vector<std::string> storedColumns(dao::Database& store, const std::string& qid)
+{
+    std::vector<std::string> columns;
+    dao::Recordset row = store.OpenRecordset("SELECT * FROM KESH WHERE QID = ?", dao::dbOpenSnapshot, {qid});
+    for (int index = 0; !row.EOF_() && index < row.FieldCount(); ++index) {
+        if (row.Fields(index).Name() != "QID") {
+            const dao::Variant value = row.Fields(index).Value();
+            columns.push_back(row.Fields(index).Name() + "=" + (value.isNull() ? "<null>" : value.toString()));
+        }
+    }
+    return columns;
+}
+
+// The import writes the row it has just added by its key, without reading it: the row must hold
+// what writing it through a recordset in edit gives, column for column.
+TEST_F(RecordCodecRows, ARowWrittenByItsKeyHoldsWhatTheEditedRowHolds)
+{
+    auto values = completeAssessment();
+    values["KESH43A"] = "04/01/2005";
+    values["KESH24B"] = "E880.9";
+    values["KESH52FD"] = "-";
+    values["KESH9"] = "101";
+    addAssessment("1001-00001", values);
+    const std::string line = build("1001-00001").substr(0, 1258);
+    exchange::ImportRecordWriter writer(layout);
+    struct Case {
+        bool hasErrors, exported, inactivation;
+    };
+    int n = 10;
+    for (const Case& c : {Case{false, false, false}, Case{false, true, false}, Case{true, true, false},
+                          Case{false, true, true}, Case{true, false, true}, Case{false, false, false}}) {
+        const std::string edited = "1001-000" + std::to_string(n++);
+        const std::string written = "1001-000" + std::to_string(n++);
+        ASSERT_TRUE(import(line, edited, c.hasErrors, c.exported, c.inactivation));
+        addRow(written);
+        ASSERT_TRUE(writer.writeStored(line, store, written, c.hasErrors, c.exported, c.inactivation)) << written;
+        const std::vector<std::string> stored = storedColumns(store, written);
+        EXPECT_EQ(stored, storedColumns(store, edited)) << written;
+        EXPECT_GT(stored.size(), 200u);
+    }
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(RecordCodecRows, ARowWrittenByItsKeyWithAValueTooWideNamesTheItemAndStaysAsItWas)
+{
+    addAssessment("1001-00001", completeAssessment());
+    std::string record = build("1001-00001");
+    respecify("4", [](clsTARVOVar& each) { each.length = 13; }); // the column holds 12
+    record.replace(static_cast<std::size_t>(item("4").StartPos - 1), 12, "ANNABELLEJOSE");
+    record.erase(static_cast<std::size_t>(item("FILLER_END").StartPos - 1), 1);
+    const std::string line = record.substr(0, 1258);
+    validation::LayoutView view(layout);
+    validation::splitRecord(line, view, false);
+    addRow("1001-00002");
+    const std::vector<std::string> before = storedColumns(store, "1001-00002");
+    boxes.answer(Answer::Ok);
+    exchange::ImportRecordWriter writer(layout);
+    EXPECT_FALSE(writer.writeStored(line, store, "1001-00002", false, false, false));
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, "KESH4");
+    EXPECT_EQ(storedColumns(store, "1001-00002"), before);
+    EXPECT_FALSE(writer.writeStored(line.substr(0, 100), store, "1001-00009", false, false, true))
+        << "no row of the key";
+    EXPECT_EQ(boxes.shown().size(), 1u);
+}
+
 // ---- Messages ----------------------------------------------------------------------------------
 
 TEST_F(RecordCodecRows, AFieldOfTheWrongWidthIsToldAndTheRecordFails)

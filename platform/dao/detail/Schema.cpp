@@ -399,9 +399,11 @@ std::vector<std::string> tableNames(Connection& connection) {
 std::int64_t schemaVersion(Connection& connection) {
     // Reading the schema table makes the connection notice another connection's change of the
     // schema (statements prepared after it then see the new one); the version is read after that.
-    {
+    // Once is enough inside a write transaction: no other connection changes the schema meanwhile.
+    if (!connection.schemaNoticed) {
         Statement notice(connection, "SELECT count(*) FROM sqlite_schema", Operation::Read);
         notice.step();
+        connection.schemaNoticed = connection.depth > 0 && !connection.readOnly();
     }
     Statement query(connection, "PRAGMA schema_version", Operation::Read);
     return query.step() ? query.columnInteger(0) : 0;

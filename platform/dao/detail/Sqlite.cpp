@@ -208,7 +208,11 @@ Statement& Statement::operator=(Statement&& other) noexcept {
     return *this;
 }
 
-void Statement::bindAll(const Params& params) {
+void Statement::bindAll(const Params& params) { bindAll(params, SQLITE_TRANSIENT); }
+
+void Statement::bindAllKept(const Params& params) { bindAll(params, SQLITE_STATIC); }
+
+void Statement::bindAll(const Params& params, sqlite3_destructor_type keeping) {
     const int count = sqlite3_bind_parameter_count(stmt_);
     for (int i = 1; i <= count; ++i) {
         if (sqlite3_bind_parameter_name(stmt_, i) != nullptr)
@@ -218,7 +222,7 @@ void Statement::bindAll(const Params& params) {
         raiseError(errors::tooFewParameters, "Too few parameters. Expected " + std::to_string(count) + ", given " +
                                                  std::to_string(params.size()) + ".");
     for (int i = 0; i < count; ++i)
-        bind(i + 1, params[static_cast<std::size_t>(i)]);
+        bind(i + 1, params[static_cast<std::size_t>(i)], keeping);
 }
 
 void Statement::bind(int index, const Variant& value) { bind(index, value, SQLITE_TRANSIENT); }
@@ -476,7 +480,8 @@ void Connection::close() {
 void Connection::exec(std::string_view sql, Operation operation, const Params& params) {
     if (operation == Operation::Schema)
         schemaChanging();
-    if (!params.empty()) {
+    // A transaction's own statements (one each) run again and again: they are kept prepared.
+    if (!params.empty() || operation == Operation::Begin || operation == Operation::Commit) {
         Statement statement(*this, sql, operation);
         statement.bindAll(params);
         while (statement.step()) {
@@ -502,6 +507,7 @@ void Connection::schemaChanging() {
     tables.clear();
     selects.clear();
     schemaChangedInTransaction = depth > 0;
+    schemaNoticed = false;
 }
 
 void Connection::transactionUndone() {
@@ -512,8 +518,10 @@ void Connection::transactionUndone() {
 }
 
 void Connection::transactionEnded() {
-    if (depth == 0)
+    if (depth == 0) {
         schemaChangedInTransaction = false;
+        schemaNoticed = false;
+    }
 }
 
 } // namespace platform::dao::detail

@@ -70,6 +70,9 @@ public:
 
     // Binds all "?" parameters (positional only); their number must match.
     void bindAll(const Params& params);
+    // The same for values that stay unchanged, where they are, until the statement is reset (as
+    // bindKept).
+    void bindAllKept(const Params& params);
     void bind(int index, const Variant& value);
     // The same for a value that stays unchanged, where it is, until the statement is reset: its
     // text or bytes are not copied.
@@ -90,6 +93,7 @@ public:
 
 private:
     void bind(int index, const Variant& value, sqlite3_destructor_type keeping);
+    void bindAll(const Params& params, sqlite3_destructor_type keeping);
 
     Connection* connection_ = nullptr;
     sqlite3_stmt* stmt_ = nullptr;
@@ -137,6 +141,9 @@ public:
     };
     std::unordered_map<std::string, CachedSelect> selects;
     bool schemaChangedInTransaction = false;
+    // Another connection's change of the schema has been noticed inside this connection's write
+    // transaction, which no other connection can change until it ends (see schemaVersion).
+    bool schemaNoticed = false;
 
     // The statements of the texts run lately, prepared and reset, so that a text run again (an
     // INSERT into a table of many checked columns, say) is not compiled again. A Statement takes

@@ -331,4 +331,40 @@ TEST_F(DaoTest, RecordsetsOfOneTextKeepTheirOwnRowsAndFollowTheSchema) {
     EXPECT_EQ(again.Fields("town").Value().toString(), "Ames");
 }
 
+// Inside a write transaction the schema is looked at afresh once: a field another connection added
+// before the transaction began is there from its first recordset on, one added in it too, and the
+// next transaction sees the other connection's next change.
+TEST_F(DaoTest, AWriteTransactionSeesTheSchemaAsItBeganWithItsOwnChanges) {
+    createPeople();
+    addPerson(1, "Adams", "Ann");
+    const std::string text = "SELECT * FROM people WHERE id = ?";
+    const auto fields = [&] {
+        Recordset row = db.OpenRecordset(text, dbOpenDynaset, {1});
+        std::vector<std::string> names;
+        for (int index = 0; index < row.FieldCount(); ++index)
+            names.push_back(row.Fields(index).Name());
+        return names;
+    };
+    std::vector<std::string> expected{"id", "lastname", "firstname", "age"};
+    EXPECT_EQ(fields(), expected);
+    Database other = OpenDatabase(path);
+    other.AddField("people", {"town", FieldType::Text, 20, false, {}});
+    expected.push_back("town");
+    db.BeginTrans();
+    EXPECT_EQ(fields(), expected);
+    db.BeginTrans();
+    db.AddField("people", {"street", FieldType::Text, 20, false, {}});
+    expected.push_back("street");
+    EXPECT_EQ(fields(), expected);
+    db.CommitTrans();
+    EXPECT_EQ(fields(), expected);
+    db.CommitTrans();
+    other.AddField("people", {"zip", FieldType::Text, 5, false, {}});
+    expected.push_back("zip");
+    db.BeginTrans();
+    EXPECT_EQ(fields(), expected);
+    db.CommitTrans();
+    other.Close();
+}
+
 } // namespace platform::dao::test

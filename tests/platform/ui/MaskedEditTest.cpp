@@ -113,6 +113,32 @@ INSTANTIATE_TEST_SUITE_P(
         // Another digit of the mask has its own characters.
         TypingCase{"9999", "0123456789ABC", "1C9D", "1C9 ", 1}));
 
+TEST_F(MaskedEditTest, AClickPastTheEnteredTextTypesWhereTheTextGoesOn)
+{
+    struct Case {
+        const char* before; // typed first
+        const char* typed;
+        const char* shown;
+    };
+    for (const Case c : {Case{"", "03102005", "03/10/2005"}, Case{"031", "02005", "03/10/2005"},
+                         Case{"03102005", "", "03/10/2005"}}) {
+        SCOPED_TRACE(c.before);
+        useMask(QStringLiteral("99/99/9999"));
+        box.resize(300, box.sizeHint().height());
+        type(QString::fromLatin1(c.before));
+        box.clearFocus();
+        // The click lands far right of the text, as on a wide box.
+        QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(box.width() - 4, box.height() / 2));
+        type(QString::fromLatin1(c.typed));
+        EXPECT_EQ(box.text().toStdString(), c.shown);
+    }
+    EXPECT_EQ(beeps.count(), 0);
+    useMask(QStringLiteral("99/99/9999"));
+    type(QStringLiteral("0310"));
+    QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(2, box.height() / 2));
+    EXPECT_EQ(box.cursorPosition(), 0) << "a click into the entered text stays where it lands";
+}
+
 TEST_F(MaskedEditTest, BackspaceAndDeleteEmptyPlacesAndLeaveTheLiterals)
 {
     useMask("999-99-9999");
