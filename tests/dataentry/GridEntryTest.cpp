@@ -2,6 +2,7 @@
 // the case's list table, checks and warnings of a cell, a view-only case, and the stop's check of
 // a row without its mandatory name.
 
+#include "GridCells.h"
 #include "WindowFixture.h"
 
 #include "dataentry/frmGridEntry.h"
@@ -62,53 +63,17 @@ private:
     bool ran_ = false;
 };
 
-// The grid commits an edit and then reports it, each through the event queue.
-void settle()
-{
-    for (int round = 0; round < 3; ++round) {
-        QCoreApplication::processEvents();
-    }
-}
-
-// The editor widget the grid has opened on its active cell.
-template <typename Editor> Editor* cellEditor(platform::ui::Grid& grid)
-{
-    for (Editor* editor : grid.viewport()->findChildren<Editor*>()) {
-        if (editor->isVisible()) {
-            return editor;
-        }
-    }
-    return nullptr;
-}
-
-// Types a cell's new text as the user does: F2 on the cell, the old text replaced, Enter.
+// Types a cell's new text as the user does.
 void typeInto(frmGridEntry& e, int row, int column, const QString& text)
 {
-    platform::ui::Grid& grid = e.grdRows();
-    grid.setActiveCell(row, column);
-    QTest::keyClick(&grid, Qt::Key_F2);
-    QLineEdit* line = cellEditor<QLineEdit>(grid);
-    ASSERT_NE(line, nullptr) << "no editor on row " << row << " column " << column;
-    line->selectAll();
-    if (text.isEmpty()) {
-        QTest::keyClick(line, Qt::Key_Backspace);
-    }
-    QTest::keyClicks(line, text);
-    QTest::keyClick(line, Qt::Key_Return);
-    settle();
+    e.grdRows().setActiveCell(row, column);
+    typeInCurrentCell(e.grdRows(), text);
 }
 
-// Chooses a pick-one cell's option by the first character of its caption, then Enter.
 void chooseIn(frmGridEntry& e, int row, int column, char first)
 {
-    platform::ui::Grid& grid = e.grdRows();
-    grid.setActiveCell(row, column);
-    QTest::keyClick(&grid, Qt::Key_F2);
-    QComboBox* list = cellEditor<QComboBox>(grid);
-    ASSERT_NE(list, nullptr) << "no list on row " << row << " column " << column;
-    QTest::keyClick(list, first);
-    QTest::keyClick(list, Qt::Key_Return);
-    settle();
+    e.grdRows().setActiveCell(row, column);
+    chooseInCurrentCell(e.grdRows(), first);
 }
 
 class GridEntry : public WindowFixture {

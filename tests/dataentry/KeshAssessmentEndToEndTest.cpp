@@ -2,6 +2,7 @@
 // data entry started from a calling window, every answer typed or clicked on the real controls,
 // then stopped, marked complete and left; the stored row is checked as the submission checks it.
 
+#include "GridCells.h"
 #include "WindowFixture.h"
 
 #include "dataentry/DataEntryEnded.h"
@@ -299,49 +300,20 @@ protected:
         backToTheWindow();
     }
 
-    // A cell clicked, F2, its text typed, Enter.
     static void typeCell(frmGridEntry& e, int row, int column, const char* text)
     {
-        ui::Grid& grid = e.grdRows();
-        clickCell(grid, row, column);
-        QTest::keyClick(&grid, Qt::Key_F2);
-        QLineEdit* line = cellEditor<QLineEdit>(grid);
-        ASSERT_NE(line, nullptr) << "no editor on row " << row << " column " << column;
-        QTest::keyClicks(line, text);
-        QTest::keyClick(line, Qt::Key_Return);
-        settle();
+        clickCell(e.grdRows(), row, column);
+        typeInCurrentCell(e.grdRows(), QString::fromUtf8(text));
     }
     static void chooseCell(frmGridEntry& e, int row, int column, char first)
     {
-        ui::Grid& grid = e.grdRows();
-        clickCell(grid, row, column);
-        QTest::keyClick(&grid, Qt::Key_F2);
-        QComboBox* list = cellEditor<QComboBox>(grid);
-        ASSERT_NE(list, nullptr) << "no list on row " << row << " column " << column;
-        QTest::keyClick(list, first);
-        QTest::keyClick(list, Qt::Key_Return);
-        settle();
+        clickCell(e.grdRows(), row, column);
+        chooseInCurrentCell(e.grdRows(), first);
     }
     // Row 1 is the first row under the header.
     static void clickCell(ui::Grid& grid, int row, int column)
     {
         QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(row - 1, column)).center());
-    }
-    template <typename Editor> static Editor* cellEditor(ui::Grid& grid)
-    {
-        for (Editor* editor : grid.viewport()->findChildren<Editor*>()) {
-            if (editor->isVisible()) {
-                return editor;
-            }
-        }
-        return nullptr;
-    }
-    // The grid commits an edit and then reports it, each through the event queue.
-    static void settle()
-    {
-        for (int round = 0; round < 3; ++round) {
-            QCoreApplication::processEvents();
-        }
     }
 
     // A program interruption answered Yes and its first date typed, then the answer changed to

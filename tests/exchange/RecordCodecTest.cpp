@@ -188,14 +188,33 @@ TEST(RecordCodecDates, RecordDatesInTheStoredForm)
 
 // ---- Whole rows --------------------------------------------------------------------------------
 
-class RecordCodecRows : public RecordCodecStore {};
+class RecordCodecRows : public RecordCodecStore {
+protected:
+    // A complete assessment with a date, an E code and a dash among its values.
+    std::map<std::string, std::string> assessmentWithValuesOfEveryForm()
+    {
+        auto values = completeAssessment();
+        values["KESH43A"] = "04/01/2005";
+        values["KESH24B"] = "E880.9";
+        values["KESH52FD"] = "-";
+        return values;
+    }
+
+    // The record of a stored assessment whose first name is one character wider than its column.
+    std::string recordWithANameTooWide()
+    {
+        addAssessment("1001-00001", completeAssessment());
+        std::string record = build("1001-00001");
+        respecify("4", [](clsTARVOVar& each) { each.length = 13; }); // the column holds 12
+        record.replace(static_cast<std::size_t>(item("4").StartPos - 1), 12, "ANNABELLEJOSE");
+        record.erase(static_cast<std::size_t>(item("FILLER_END").StartPos - 1), 1);
+        return record;
+    }
+};
 
 TEST_F(RecordCodecRows, ARowBuiltImportedAndBuiltAgainGivesTheSameBytes)
 {
-    auto values = completeAssessment();
-    values["KESH43A"] = "04/01/2005";
-    values["KESH24B"] = "E880.9";
-    values["KESH52FD"] = "-";
+    auto values = assessmentWithValuesOfEveryForm();
     addAssessment("1001-00001", values);
     const std::string first = build("1001-00001");
     ASSERT_EQ(first.size(), 1260u);
@@ -322,10 +341,7 @@ std::vector<std::string> storedColumns(dao::Database& store, const std::string& 
 // what writing it through a recordset in edit gives, column for column.
 TEST_F(RecordCodecRows, ARowWrittenByItsKeyHoldsWhatTheEditedRowHolds)
 {
-    auto values = completeAssessment();
-    values["KESH43A"] = "04/01/2005";
-    values["KESH24B"] = "E880.9";
-    values["KESH52FD"] = "-";
+    auto values = assessmentWithValuesOfEveryForm();
     values["KESH9"] = "101";
     addAssessment("1001-00001", values);
     const std::string line = build("1001-00001").substr(0, 1258);
@@ -350,11 +366,7 @@ TEST_F(RecordCodecRows, ARowWrittenByItsKeyHoldsWhatTheEditedRowHolds)
 
 TEST_F(RecordCodecRows, ARowWrittenByItsKeyWithAValueTooWideNamesTheItemAndStaysAsItWas)
 {
-    addAssessment("1001-00001", completeAssessment());
-    std::string record = build("1001-00001");
-    respecify("4", [](clsTARVOVar& each) { each.length = 13; }); // the column holds 12
-    record.replace(static_cast<std::size_t>(item("4").StartPos - 1), 12, "ANNABELLEJOSE");
-    record.erase(static_cast<std::size_t>(item("FILLER_END").StartPos - 1), 1);
+    const std::string record = recordWithANameTooWide();
     const std::string line = record.substr(0, 1258);
     validation::LayoutView view(layout);
     validation::splitRecord(line, view, false);
@@ -418,11 +430,7 @@ TEST_F(RecordCodecRows, ARowWithoutAColumnOfTheLayoutFails)
 
 TEST_F(RecordCodecRows, AnImportedValueWiderThanItsColumnNamesTheItemAndSavesNothing)
 {
-    addAssessment("1001-00001", completeAssessment());
-    std::string record = build("1001-00001");
-    respecify("4", [](clsTARVOVar& each) { each.length = 13; }); // the column holds 12
-    record.replace(static_cast<std::size_t>(item("4").StartPos - 1), 12, "ANNABELLEJOSE");
-    record.erase(static_cast<std::size_t>(item("FILLER_END").StartPos - 1), 1);
+    const std::string record = recordWithANameTooWide();
     boxes.answer(Answer::Ok);
     EXPECT_FALSE(import(record, "1001-00002"));
     ASSERT_EQ(boxes.shown().size(), 1u);
