@@ -1,11 +1,11 @@
 #include "platform/outside/VelPictureEntry.h"
 
+#include "platform/outside/OkCancelButtons.h"
+
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QLabel>
 #include <QPixmap>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <filesystem>
@@ -53,12 +53,7 @@ std::string vel_pictureedit::EditPicture(const std::string& storedText, const st
     auto* text = new QPlainTextEdit(QString::fromStdString(storedText), &window);
     text->setObjectName("txtEntry");
     layout->addWidget(text);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &window);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName("cmdOK");
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName("cmdCancel");
-    layout->addWidget(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &window, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &window, &QDialog::reject);
+    addOkCancelButtons(window, *layout);
     if (window.exec() != QDialog::Accepted) {
         return storedText;
     }

@@ -1,15 +1,15 @@
 #include "platform/outside/VelVariableSelect.h"
 
+#include "platform/outside/OkCancelButtons.h"
+
 #include "platform/outside/VelPictureEntry.h"
 
 #include "platform/dao/Database.h"
 #include "platform/win/Folders.h"
 
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QLabel>
 #include <QListWidget>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -86,12 +86,7 @@ void vel_pickvariable::GetModule_Screenset_Screen_Variable(int mode, std::string
         list->setCurrentRow(0);
     }
     layout->addWidget(list);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &window);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName("cmdOK");
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName("cmdCancel");
-    layout->addWidget(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &window, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &window, &QDialog::reject);
+    addOkCancelButtons(window, *layout);
     QObject::connect(list, &QListWidget::itemDoubleClicked, &window, &QDialog::accept);
     if (window.exec() != QDialog::Accepted || list->currentRow() < 0) {
         return;
