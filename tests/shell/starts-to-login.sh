@@ -13,9 +13,12 @@ trap 'rm -rf "$work"' EXIT
 # the database files, which it opens for writing.
 mkdir "$work/app" "$work/settings" "$work/runtime"
 chmod 0700 "$work/runtime"
+# A database's log and shared-memory files belong to that file and to the processes that have it
+# open: a link to them would join this program's copy to the build's own databases.
 for file in "$app"/*; do
   case "$file" in
-    *.MDB | *.xml | *.TXT) cp "$file" "$work/app/" ;;
+    *-wal | *-shm | *-journal) ;;
+    *.MDB | *.mdb | *.xml | *.TXT) cp "$file" "$work/app/" ;;
     *) ln "$file" "$work/app/" 2>/dev/null || cp "$file" "$work/app/" ;;
   esac
 done

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <utility>
 
 namespace platform::dao::detail {
@@ -14,6 +16,27 @@ namespace platform::dao::detail {
 namespace {
 
 bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+// The first connection to open a WAL file that no other connection has open rebuilds the file's
+// shared index from its log, and every other connection that starts reading meanwhile gets
+// SQLITE_BUSY_RECOVERY. That is no user's lock, which callers would report as one: it is waited out.
+constexpr auto longestRecovery = std::chrono::seconds(5);
+
+template <typename Attempt, typename MayRetry>
+int waitingOutRecovery(Attempt attempt, MayRetry mayRetry) {
+    int rc = attempt();
+    const auto deadline = std::chrono::steady_clock::now() + longestRecovery;
+    while (rc == SQLITE_BUSY_RECOVERY && mayRetry() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        rc = attempt();
+    }
+    return rc;
+}
+
+template <typename Attempt>
+int waitingOutRecovery(Attempt attempt) {
+    return waitingOutRecovery(attempt, [] { return true; });
+}
 
 // The path as the path of a file: URI, with the characters that URIs give a meaning escaped.
 std::string uriPath(const std::string& path) {
@@ -172,8 +195,10 @@ Statement::Statement(Connection& connection, std::string_view sql, Operation ope
     if (stmt_ != nullptr)
         return;
     const char* tail = nullptr;
-    const int rc = sqlite3_prepare_v3(connection.db(), sql.data(), static_cast<int>(sql.size()),
-                                      persistent ? SQLITE_PREPARE_PERSISTENT : 0, &stmt_, &tail);
+    const int rc = waitingOutRecovery([&] {
+        return sqlite3_prepare_v3(connection.db(), sql.data(), static_cast<int>(sql.size()),
+                                  persistent ? SQLITE_PREPARE_PERSISTENT : 0, &stmt_, &tail);
+    });
     if (rc != SQLITE_OK)
         raise(connection, rc, operation);
     if (stmt_ == nullptr)
@@ -266,7 +291,8 @@ void Statement::bind(int index, const Variant& value, sqlite3_destructor_type ke
 
 bool Statement::step() {
     connection_->db(); // raises once the connection is closed
-    const int rc = sqlite3_step(stmt_);
+    // A statement that failed is reset by its next step: it starts again.
+    const int rc = waitingOutRecovery([this] { return sqlite3_step(stmt_); });
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE)
@@ -488,9 +514,18 @@ void Connection::exec(std::string_view sql, Operation operation, const Params& p
         }
         return;
     }
-    char* message = nullptr;
-    const int rc = sqlite3_exec(db(), std::string(sql).c_str(), nullptr, nullptr, &message);
-    sqlite3_free(message);
+    // Statements of the text that ran before the one that failed stay done: the text runs again
+    // only while they have left no transaction open.
+    const std::string text(sql);
+    const int autocommitBefore = sqlite3_get_autocommit(db());
+    const int rc = waitingOutRecovery(
+        [&] {
+            char* message = nullptr;
+            const int result = sqlite3_exec(db(), text.c_str(), nullptr, nullptr, &message);
+            sqlite3_free(message);
+            return result;
+        },
+        [&] { return sqlite3_get_autocommit(db()) == autocommitBefore; });
     if (rc != SQLITE_OK)
         raise(*this, rc, operation);
 }

@@ -194,6 +194,58 @@ TEST(ConcurrencyHelper, HoldWriteLock) {
     holder.Rollback();
 }
 
+// Workstations that open a file at the same moment. The first to open a file nobody has open
+// rebuilds its shared index from the log; the others wait for that rather than report a lock.
+TEST(OpeningTogetherTest, ReadersOpeningAFileAtOnceAllReadIt) {
+    TempFolder folder;
+    const auto path = folder / "SHARED.MDB";
+    constexpr int rows = 200;
+    // A writer that ended without closing leaves its log full, so every opening rebuilds the index.
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        Database db = CreateDatabase(path);
+        db.setAutoCheckpoint(0);
+        db.Execute("CREATE TABLE t (x TEXT)");
+        for (int i = 0; i < rows; ++i)
+            db.Execute("INSERT INTO t (x) VALUES (?)", {Variant(std::string(4000, 'x'))});
+        _exit(0);
+    }
+    int status = -1;
+    waitpid(writer, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    constexpr int readers = 8;
+    std::vector<pid_t> children;
+    for (int r = 0; r < readers; ++r) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int failures = 0;
+            for (int i = 0; i < 100; ++i) {
+                try {
+                    Database reader = OpenDatabase(path, false, true);
+                    if (reader.OpenRecordset("SELECT count(*) AS n FROM t", dbOpenSnapshot).Fields("n").Value() !=
+                        Variant(rows))
+                        ++failures;
+                    reader.Close();
+                } catch (const DaoError&) {
+                    ++failures;
+                }
+            }
+            _exit(failures == 0 ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    int failed = 0;
+    for (const pid_t child : children) {
+        waitpid(child, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            ++failed;
+    }
+    EXPECT_EQ(failed, 0) << "readers that failed to open or read the file";
+}
+
 TEST(LockNumbersTest, TheSetCallersTest) {
     for (const long number : {3009L, 3046L, 3146L, 3186L, 3187L, 3188L, 3211L, 3212L, 3218L, 3260L})
         EXPECT_TRUE(isLockError(number)) << number;
