@@ -21,6 +21,10 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -203,6 +207,81 @@ void markExported(dao::Database& data, const std::vector<std::string>& keys)
     }
 }
 
+// Marks keys Exported on a thread of its own, on a connection in a write transaction that only
+// this thread uses meanwhile, while the caller reads and writes the records: marking rewrites
+// every row it marks and would otherwise take about as long again as the writing of the file.
+class BackgroundMarking {
+public:
+    explicit BackgroundMarking(dao::Database& store) : store_(store), worker_([this] { run(); }) {}
+    BackgroundMarking(const BackgroundMarking&) = delete;
+    BackgroundMarking& operator=(const BackgroundMarking&) = delete;
+    // What is still waiting is dropped: the caller rolls the transaction back.
+    ~BackgroundMarking()
+    {
+        {
+            const std::lock_guard lock(guard_);
+            abandoned_ = true;
+            ended_ = true;
+        }
+        wake_.notify_one();
+    }
+
+    void mark(std::vector<std::string> keys)
+    {
+        {
+            const std::lock_guard lock(guard_);
+            waiting_.push_back(std::move(keys));
+        }
+        wake_.notify_one();
+    }
+
+    // Waits until every key given is marked; throws what a statement failed with.
+    void finish()
+    {
+        {
+            const std::lock_guard lock(guard_);
+            ended_ = true;
+        }
+        wake_.notify_one();
+        worker_.join();
+        if (failure_) {
+            std::rethrow_exception(failure_);
+        }
+    }
+
+private:
+    void run()
+    {
+        for (;;) {
+            std::vector<std::string> keys;
+            {
+                std::unique_lock lock(guard_);
+                wake_.wait(lock, [this] { return !waiting_.empty() || ended_; });
+                if (abandoned_ || waiting_.empty()) {
+                    return;
+                }
+                keys = std::move(waiting_.front());
+                waiting_.pop_front();
+            }
+            try {
+                markExported(store_, keys);
+            } catch (...) {
+                failure_ = std::current_exception(); // read only after the thread has ended
+                return;
+            }
+        }
+    }
+
+    dao::Database& store_;
+    std::mutex guard_;
+    std::condition_variable wake_;
+    std::deque<std::vector<std::string>> waiting_;
+    bool ended_ = false;
+    bool abandoned_ = false;
+    std::exception_ptr failure_;
+    std::jthread worker_; // last: it starts once the rest is made, and is joined first
+};
+
 // The EXPORTS row of the request and, for a new set, an EXPORTLIST row per key.
 void recordHistory(dao::Database& history, const ExportRequest& request)
 {
@@ -218,6 +297,65 @@ void recordHistory(dao::Database& history, const ExportRequest& request)
                         {id, keyList(request.keys)}, dao::dbFailOnError);
     }
 }
+
+// The history of a production export, written while the last statuses are marked and committed
+// only after them. What cannot be written then (another export holds the history, say) is written
+// after the statuses as any change is, the lock rule asking what to do.
+class PendingHistory {
+public:
+    PendingHistory(dao::Database& history, const ExportRequest& request) : history_(history), request_(request) {}
+    PendingHistory(const PendingHistory&) = delete;
+    PendingHistory& operator=(const PendingHistory&) = delete;
+    ~PendingHistory() { discard(); }
+
+    // Writes the history in a transaction left open; nothing is asked or told.
+    void prepare() noexcept
+    {
+        if (open_) {
+            return;
+        }
+        try {
+            history_.BeginTrans();
+            open_ = true;
+            recordHistory(history_, request_);
+        } catch (const std::exception&) {
+            discard();
+        }
+    }
+
+    void discard() noexcept
+    {
+        if (open_) {
+            open_ = false;
+            try {
+                history_.Rollback();
+            } catch (const std::exception&) {
+                // the connection has failed: its transaction has ended with it
+            }
+        }
+    }
+
+    // Once the statuses are committed: commits what was prepared, or writes the history now.
+    shell::WriteResult commit()
+    {
+        if (open_) {
+            try {
+                history_.CommitTrans();
+                open_ = false;
+                return {shell::WriteOutcome::Written, 0, {}};
+            } catch (const std::exception&) {
+                discard();
+            }
+        }
+        return shell::WriteInTransaction(history_, [this] { recordHistory(history_, request_); return true; },
+                                         lockRule());
+    }
+
+private:
+    dao::Database& history_;
+    const ExportRequest& request_;
+    bool open_ = false;
+};
 
 void writeLine(QSaveFile& file, std::string_view record, const std::string& path)
 {
@@ -446,6 +584,7 @@ ExportResult WriteSubmissionFile(const ExportRequest& request, const ExportProgr
         if (request.production) {
             history = openHistoryForWriting(state.AppPath);
         }
+        PendingHistory pendingHistory(history, request);
         const std::string header = headerRecord(data, request.production, platform::clock::today());
 
         QSaveFile file(QString::fromStdString(request.path));
@@ -454,67 +593,100 @@ ExportResult WriteSubmissionFile(const ExportRequest& request, const ExportProgr
             throw ExportFailure(fileFailure(request.path, file.errorString().toStdString()));
         }
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        writeLine(file, header, request.path);
-        std::int64_t lines = 1;
-        progress(1, total);
-        forEachStored(data, request.keys, [&](std::size_t place, const StoredAssessment* row) {
-            if (row != nullptr) {
-                if (isExportable(*row) && hasRecordLength(*row)) {
-                    const std::string_view record = std::string_view(row->record).substr(0, RecordTextWidth);
-                    if (shell::trimBlanks(row->correction) == "99") {
-                        writeLine(file, inactivationRecord(record), request.path);
-                    } else {
-                        writeLine(file, record, request.path);
-                    }
-                    ++lines;
-                    written.push_back(request.keys[place]);
-                    if (shell::trimBlanks(row->status) == "5") {
-                        wereReady.push_back(request.keys[place]);
-                    }
-                } else {
-                    tellNotExported(request.keys[place], *row);
+        // Writes the records, giving the ones read as Export Ready to marking as they are read;
+        // false when there was none to write.
+        const auto writeRecords = [&](BackgroundMarking* marking) {
+            writeLine(file, header, request.path);
+            std::int64_t lines = 1;
+            std::size_t given = 0;
+            const auto giveReady = [&] {
+                if (marking != nullptr && given < wereReady.size()) {
+                    marking->mark({wereReady.begin() + static_cast<std::ptrdiff_t>(given), wereReady.end()});
+                    given = wereReady.size();
                 }
+            };
+            progress(1, total);
+            forEachStored(data, request.keys, [&](std::size_t place, const StoredAssessment* row) {
+                if (row != nullptr) {
+                    if (isExportable(*row) && hasRecordLength(*row)) {
+                        const std::string_view record = std::string_view(row->record).substr(0, RecordTextWidth);
+                        if (shell::trimBlanks(row->correction) == "99") {
+                            writeLine(file, inactivationRecord(record), request.path);
+                        } else {
+                            writeLine(file, record, request.path);
+                        }
+                        ++lines;
+                        written.push_back(request.keys[place]);
+                        if (shell::trimBlanks(row->status) == "5") {
+                            wereReady.push_back(request.keys[place]);
+                            if (wereReady.size() - given >= KeysPerQuery) {
+                                giveReady();
+                            }
+                        }
+                    } else {
+                        tellNotExported(request.keys[place], *row);
+                    }
+                }
+                progress(static_cast<std::int64_t>(place) + 2, total);
+            });
+            giveReady();
+            if (written.empty()) {
+                return false;
             }
-            progress(static_cast<std::int64_t>(place) + 2, total);
-        });
-        if (written.empty()) {
-            file.cancelWriting();
-            result.outcome = ExportOutcome::NothingExported;
-            return result;
-        }
-        writeLine(file, trailerRecord(lines + 1), request.path);
+            writeLine(file, trailerRecord(lines + 1), request.path);
+            return true;
+        };
 
         if (!request.production) {
+            if (!writeRecords(nullptr)) {
+                file.cancelWriting();
+                result.outcome = ExportOutcome::NothingExported;
+                return result;
+            }
             if (!file.commit()) {
                 throw ExportFailure(fileFailure(request.path, file.errorString().toStdString()));
             }
         } else {
-            bool named = false;
-            std::string renameError;
-            // The file's text reaches the disk while the statuses are written; the file is named
-            // only after both.
-            std::jthread syncing;
-            if (file.flush()) {
-                syncing = std::jthread([handle = file.handle()] { ::fdatasync(handle); });
-            }
+            // The statuses are marked on a connection of their own, which holds the store's write
+            // lock from before the first record is read until the file is named: no status changes
+            // between the reading and the marking.
+            dao::Database marking = dao::OpenDatabase(data.Name());
             // The commit leaves the changed pages in the write-ahead log, where they are as safe
             // as in the file; copying them into the data store is left to the store's next commit.
-            data.setAutoCheckpoint(0);
-            struct CheckpointsRestored {
-                dao::Database& data;
-                ~CheckpointsRestored()
-                {
-                    try {
-                        data.setAutoCheckpoint(dao::Database::defaultAutoCheckpoint);
-                    } catch (const std::exception&) {
-                        // closed meanwhile: a connection opened again has its own
-                    }
-                }
-            } restored{data};
+            marking.setAutoCheckpoint(0);
+            bool recordsWritten = false;
+            bool named = false;
+            std::string renameError;
+            std::exception_ptr recordsFailed;
             const shell::WriteResult statuses = shell::WriteInTransaction(
-                data,
+                marking,
                 [&] {
-                    markExported(data, wereReady);
+                    // The file's text reaches the disk, and the history is written, while the last
+                    // statuses are; the file is named only after the file and the statuses.
+                    std::jthread syncing;
+                    if (!recordsWritten) {
+                        BackgroundMarking background(marking);
+                        bool anyWritten = false;
+                        try {
+                            anyWritten = writeRecords(&background);
+                        } catch (...) {
+                            // Never tried again: the file holds part of the records.
+                            recordsFailed = std::current_exception();
+                            return false;
+                        }
+                        recordsWritten = true;
+                        if (!anyWritten) {
+                            return false;
+                        }
+                        if (file.flush()) {
+                            syncing = std::jthread([handle = file.handle()] { ::fdatasync(handle); });
+                        }
+                        pendingHistory.prepare();
+                        background.finish();
+                    } else {
+                        // Tried again after a lock: the records are written, their statuses not.
+                        markExported(marking, wereReady);
+                    }
                     if (syncing.joinable()) {
                         syncing.join();
                     }
@@ -528,6 +700,15 @@ ExportResult WriteSubmissionFile(const ExportRequest& request, const ExportProgr
                     return true;
                 },
                 lockRule());
+            marking.Close();
+            if (recordsFailed) {
+                std::rethrow_exception(recordsFailed);
+            }
+            if (recordsWritten && written.empty()) {
+                file.cancelWriting();
+                result.outcome = ExportOutcome::NothingExported;
+                return result;
+            }
             if (statuses.outcome == shell::WriteOutcome::Refused) {
                 throw ExportFailure(fileFailure(request.path, renameError));
             }
@@ -544,8 +725,7 @@ ExportResult WriteSubmissionFile(const ExportRequest& request, const ExportProgr
         result.written = static_cast<std::int64_t>(written.size());
 
         if (request.production) {
-            const shell::WriteResult recorded =
-                shell::WriteInTransaction(history, [&] { recordHistory(history, request); return true; }, lockRule());
+            const shell::WriteResult recorded = pendingHistory.commit();
             if (recorded.outcome != shell::WriteOutcome::Written) {
                 shell::report_error("Sub", ExportLocation, recorded.number, recorded.text);
                 shell::VelMsg(historyFailure(history.Name(), recorded.text), shell::vbOKOnly, "");

@@ -189,6 +189,58 @@ TEST_F(SubmissionExportTest, AHistoryThatCannotBeWrittenAfterTheStatusesIsTold)
     EXPECT_EQ(slurp(folder() + "SUBMIT.TXT").size(), 3u * 1260u);
 }
 
+TEST_F(SubmissionExportTest, AStoreAnotherUserIsWritingIsAskedAboutAndGivenUpOnLeavesEverythingAsItWas)
+{
+    shell::test::writeFile(folder() + "SUBMIT.TXT", "EARLIER");
+    dao::Database other = dao::OpenDatabase(storeFolder() + "KESH.MDB");
+    other.BeginTrans(); // another workstation holds the store's write lock
+    clock.scriptRandom({0.99, 0.99, 0.99, 0.99, 0.99, 0.99, 0.99, 0.99});
+    boxes.answer(platform::ui::Answer::No).answer(platform::ui::Answer::Ok);
+    EXPECT_EQ(run(request({"1-00001", "2-00001"})).outcome, ExportOutcome::Failed);
+    other.Rollback();
+    other.Close();
+    ASSERT_EQ(shownTexts().size(), 2u);
+    EXPECT_EQ(shownTexts()[0].substr(0, 43), "The SQL transaction could not be completed.");
+    EXPECT_EQ(shownTexts()[1], "The export statuses could not be written; no assessment was marked Exported. (" +
+                                   folder() + "SUBMIT.TXT)  The file was not written.");
+    EXPECT_EQ(slurp(folder() + "SUBMIT.TXT"), "EARLIER");
+    EXPECT_EQ(statuses(), (std::vector<std::string>{"1-00001=5", "2-00001=5", "3-00002=5"}));
+    EXPECT_TRUE(history("SELECT exportid FROM EXPORTS").empty());
+    EXPECT_TRUE(exportEvents().empty());
+}
+
+TEST_F(SubmissionExportTest, AStatusThatCannotBeMarkedUndoesEveryStatusAndTheHistoryAndNamesNoFile)
+{
+    // More assessments than one statement marks, so that the refusal comes after statuses marked
+    // and a history written.
+    std::vector<std::string> keys;
+    for (int n = 10; n < 2510; ++n) {
+        keys.push_back(std::to_string(n) + "-00001");
+        addStored(keys.back(), crlf(recordOf("ANN", "AMES", std::to_string(100000000 + n))));
+    }
+    store().Execute("CREATE TRIGGER refused BEFORE UPDATE OF ACTIONRS ON KESH WHEN NEW.QID = '2500-00001' "
+                    "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    shell::test::writeFile(folder() + "SUBMIT.TXT", "EARLIER");
+    expectMessages(1);
+    EXPECT_EQ(run(request(keys)).outcome, ExportOutcome::Failed);
+    ASSERT_EQ(shownTexts().size(), 1u);
+    EXPECT_EQ(shownTexts()[0].rfind("The export statuses could not be written; no assessment was marked Exported.", 0),
+              0u)
+        << shownTexts()[0];
+    EXPECT_EQ(slurp(folder() + "SUBMIT.TXT"), "EARLIER");
+    EXPECT_EQ(values(store(), "SELECT count(*) FROM KESH WHERE ACTIONRS <> '5'"), std::vector<std::string>{"0"});
+    EXPECT_TRUE(history("SELECT exportid FROM EXPORTS").empty());
+    EXPECT_TRUE(history("SELECT qid FROM EXPORTLIST").empty());
+    EXPECT_TRUE(exportEvents().empty());
+
+    // Without the refusal every one of them is marked, in whichever statement it falls.
+    store().Execute("DROP TRIGGER refused");
+    const auto result = run(request(keys));
+    EXPECT_EQ(result.written, 2500);
+    EXPECT_EQ(values(store(), "SELECT count(*) FROM KESH WHERE ACTIONRS = '3'"), std::vector<std::string>{"2500"});
+    EXPECT_EQ(history("SELECT count(*) FROM EXPORTLIST"), std::vector<std::string>{"2500"});
+}
+
 TEST_F(SubmissionExportTest, AFacilityValueLongerThanItsHeaderFieldIsNamed)
 {
     // Twenty letters fill the column, but as bytes they are longer than the header's 20 columns.
