@@ -78,24 +78,27 @@ inline bool isBlankText(std::string_view s) noexcept
     return head == 0x2020U && tail == 0x2020U;
 }
 
-// Whether a byte of the text is a lower-case ASCII letter; eight at a time (a byte above 96 and
-// below 123: bytes of 128 and more never count).
-inline bool hasLowerCase(std::string_view s) noexcept
+// 0x80 in each of the eight bytes that is a lower-case ASCII letter (above 96 and below 123: bytes
+// of 128 and more never count), 0 in the others.
+constexpr std::uint64_t lowerCaseBytes(std::uint64_t x) noexcept
 {
     constexpr auto every = [](unsigned char c) { return 0x0101010101010101ULL * c; };
-    const auto lowerIn = [every](std::uint64_t x) {
-        const std::uint64_t seven = x & every(0x7F);
-        return ((every(127 + 123) - seven) & ~x & (seven + every(127 - 96)) & every(0x80)) != 0;
-    };
+    const std::uint64_t seven = x & every(0x7F);
+    return (every(127 + 123) - seven) & ~x & (seven + every(127 - 96)) & every(0x80);
+}
+
+// Whether a byte of the text is a lower-case ASCII letter; eight at a time.
+inline bool hasLowerCase(std::string_view s) noexcept
+{
     const char* p = s.data();
     const std::size_t n = s.size();
     if (n >= 8) {
         for (std::size_t i = 0; i + 8 < n; i += 8) {
-            if (lowerIn(eightAt(p + i))) {
+            if (lowerCaseBytes(eightAt(p + i)) != 0) {
                 return true;
             }
         }
-        return lowerIn(eightAt(p + n - 8));
+        return lowerCaseBytes(eightAt(p + n - 8)) != 0;
     }
     for (std::size_t i = 0; i < n; ++i) {
         if (p[i] >= 'a' && p[i] <= 'z') {
@@ -103,6 +106,21 @@ inline bool hasLowerCase(std::string_view s) noexcept
         }
     }
     return false;
+}
+
+// The n characters at p, n being 8 or more, in upper case (ASCII letters only): eight at a time,
+// the last eight overlapping the ones before, since a letter upper-cased twice stays as it is.
+inline void upperInPlace(char* p, std::size_t n) noexcept
+{
+    const auto upperEight = [](char* at) {
+        std::uint64_t chunk = eightAt(at);
+        chunk ^= lowerCaseBytes(chunk) >> 2; // 0x80 of a letter's byte to its 0x20, the case bit
+        std::memcpy(at, &chunk, 8);
+    };
+    for (std::size_t i = 0; i + 8 < n; i += 8) {
+        upperEight(p + i);
+    }
+    upperEight(p + n - 8);
 }
 
 // Copies n characters; short ones by overlapping moves of a fixed size, which need no call.

@@ -112,6 +112,8 @@ TEST_F(RecordWriterTest, RowAfterRowAsTheFieldRulesOneByOne)
               {"kesh52aa", "00"}, {"kesh52fa", "00"}, {"keshw", std::string(60, ' ') + "x"}}),
         with({{"kesht", "abc"}, {"keshn", "1"}, {"keshd", "01/02/2003"}, {"keshc", "0"}, {"keshi", " 401.9"},
               {"kesh52aa", ""}, {"kesh52fa", "1"}, {"keshw", std::string(40, 'x') + std::string(200, ' ')}}),
+        with({{"kesht", "a-c"}, {"keshn", "123"}, {"keshd", "12/31/1999"}, {"keshc", "1"}, {"keshi", "E880.90"},
+              {"kesh52aa", "07"}, {"kesh52fa", "00"}, {"keshw", std::string(40, 'w')}}),
     };
     for (std::size_t n = 0; n < rows.size(); ++n) {
         const Written expected = fieldByField(rows[n]);
