@@ -111,17 +111,14 @@ private:
     std::size_t writeDate(std::string_view stored, char* to) const;
     // The converted text at text, of size characters, aligned in place; its new length.
     std::size_t align(char* text, std::size_t size) const;
-    // The size characters at from, in upper case at text, filled with blanks to the width; throws
-    // when they do not fit. text has the room of write: what lies past the width may be changed.
+    // The size characters at from (text itself or after it), in upper case at text, filled with
+    // blanks to the width; throws when they do not fit. text has the room of write.
     std::size_t fillToWidth(char* text, const char* from, std::size_t size) const
     {
         if (static_cast<std::int64_t>(width_) - static_cast<std::int64_t>(size) < 0) {
             doesNotFit();
         }
-        std::memmove(text, from, size);
-        // Eight at least, for a shorter text too: what that changes past size is blanked below or
-        // lies past the width.
-        text::upperInPlace(text, std::max<std::size_t>(size, 8));
+        text::copyInUpperCase(text, from, size);
         const std::size_t blanks = blankWidth() - size;
         if (blanks <= 16) {
             std::memset(text + size, ' ', 16); // of a fixed size: no call
@@ -201,8 +198,12 @@ public:
                 auto&& value = text(field.column, position);
                 const std::string_view stored(value);
                 std::size_t size = stored.size();
+                // The field's text for its data; read from the stored value where that is the
+                // same, rather than from the characters just put in the buffer.
+                const char* fieldText = out;
                 if (field.format.writesAsItIs(stored)) {
                     text::copyShort(out, stored.data(), size);
+                    fieldText = stored.data();
                 } else {
                     // The buffer holds exactly the widths of the fields since the record last took
                     // them, with room for the rest of the record and 64 characters more: only a
@@ -226,9 +227,9 @@ public:
                 // A field's data keeps its width from one record to the next: copied in place.
                 std::string& data = *field.data;
                 if (data.size() == size) {
-                    text::copyShort(data.data(), out, size);
+                    text::copyShort(data.data(), fieldText, size);
                 } else {
-                    data.assign(out, size);
+                    data.assign(fieldText, size);
                 }
                 out += size;
             }

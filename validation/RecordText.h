@@ -108,19 +108,30 @@ inline bool hasLowerCase(std::string_view s) noexcept
     return false;
 }
 
-// The n characters at p, n being 8 or more, in upper case (ASCII letters only): eight at a time,
-// the last eight overlapping the ones before, since a letter upper-cased twice stays as it is.
-inline void upperInPlace(char* p, std::size_t n) noexcept
+constexpr char upperChar(char c) noexcept
 {
-    const auto upperEight = [](char* at) {
-        std::uint64_t chunk = eightAt(at);
-        chunk ^= lowerCaseBytes(chunk) >> 2; // 0x80 of a letter's byte to its 0x20, the case bit
-        std::memcpy(at, &chunk, 8);
-    };
-    for (std::size_t i = 0; i + 8 < n; i += 8) {
-        upperEight(p + i);
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// The n characters at from in upper case (ASCII letters only) at to, which may be from itself or lie
+// before it in the same text: eight at a time from the start, the last eight read before anything is
+// written, so that nothing is read after it is overwritten.
+inline void copyInUpperCase(char* to, const char* from, std::size_t n) noexcept
+{
+    if (n < 8) {
+        for (std::size_t i = 0; i < n; ++i) {
+            to[i] = upperChar(from[i]);
+        }
+        return;
     }
-    upperEight(p + n - 8);
+    // 0x80 of a letter's byte shifted to its 0x20, the case bit.
+    const auto upperEight = [](std::uint64_t chunk) { return chunk ^ (lowerCaseBytes(chunk) >> 2); };
+    const std::uint64_t last = upperEight(eightAt(from + n - 8));
+    for (std::size_t i = 0; i + 8 < n; i += 8) {
+        const std::uint64_t chunk = upperEight(eightAt(from + i));
+        std::memcpy(to + i, &chunk, 8);
+    }
+    std::memcpy(to + n - 8, &last, 8);
 }
 
 // Copies n characters; short ones by overlapping moves of a fixed size, which need no call.
@@ -161,11 +172,6 @@ constexpr std::string_view left(std::string_view s, std::size_t length) noexcept
 constexpr bool contains(std::string_view s, std::string_view part) noexcept
 {
     return s.find(part) != std::string_view::npos;
-}
-
-constexpr char upperChar(char c) noexcept
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 // Equal when ASCII letters are compared without regard to case.

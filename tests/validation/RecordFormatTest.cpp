@@ -81,6 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"TextOfFullWidthKeepsItsCase", field("T", 5), "abcde", "abcde"},
         FormatCase{"LongTextUpperCasesLettersOnly", field("T", 24), "`az{@AZ[\xe9\xfaquillet~09",
                    "`AZ{@AZ[\xe9\xfaQUILLET~09    "},
+        FormatCase{"PairedTextTrimmedInPlace", field("52FA", 12), "  abcdefghij ", "ABCDEFGHIJ  "},
         FormatCase{"TextTrimmed", field("T", 5), "  ab ", "AB   "},
         FormatCase{"ImpairmentLosesItsSemicolon", field("M", 6).range("Impairment group"), "05.1;", "05.1  "},
         FormatCase{"ImpairmentLosesItsLastCharacter", field("M", 6).range("IMPAIRMENT"), "05;1", "05;   "},
