@@ -136,5 +136,20 @@ TEST_F(RecordWriterTest, RowAfterRowAsTheFieldRulesOneByOne)
     }
 }
 
+// A layout of a faulty dictionary may give a field a negative width: a long value for it is refused
+// as too wide, as the field rules refuse it, without writing past the writer's own storage.
+TEST(RecordWriterFaultyLayout, AFieldOfNegativeWidthRefusesALongValue)
+{
+    const auto layout = testing::makeLayout({field("T", 3), field("I", -40).range("VALID ICD-9")});
+    LayoutView view(layout);
+    RecordWriter writer(view, [](const std::string& name) { return name == "kesht" ? 0 : 1; });
+    const std::vector<std::string> row{"abc", std::string(300, '7')};
+    std::string record;
+    EXPECT_THROW(writer.write([&row](std::int32_t column, std::int32_t) -> std::string_view {
+        return row.at(static_cast<std::size_t>(column));
+    }, record, [](const clsTARVOVar&) {}), RecordFormatError);
+    EXPECT_EQ(record, "abc");
+}
+
 } // namespace
 } // namespace validation
