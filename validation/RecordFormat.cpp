@@ -4,6 +4,7 @@
 #include "validation/RecordText.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace validation {
 
@@ -29,39 +30,65 @@ char recordEndOf(std::string_view fieldname)
     return 0;
 }
 
-std::string_view partnerOf(std::string_view location)
-{
-    if (location == "52FA") {
-        return "52AA";
-    }
-    if (location == "52FD") {
-        return "52AD";
-    }
-    return {};
-}
+// The paired items: a "00" of the first is blank while the second has no answer or "00".
+struct Pairing {
+    std::string_view location;
+    std::string_view partner;
+};
+constexpr Pairing Pairings[] = {{"52FA", "52AA"}, {"52FD", "52AD"}};
 
+// The pairing's number from 1, 0 for an item without a partner.
+std::uint8_t pairingOf(std::string_view location)
+{
+    for (std::size_t n = 0; n < std::size(Pairings); ++n) {
+        if (location == Pairings[n].location) {
+            return static_cast<std::uint8_t>(n + 1);
+        }
+    }
+    return 0;
+}
 
 } // namespace
 
 FieldFormat::FieldFormat(const clsTARVOVar& item)
     : width_(item.length)
-    , blankWidth_(static_cast<std::size_t>(item.length < 0 ? 0 : item.length))
+    , option_(item.checklistcnt)
     , recordEnd_(recordEndOf(item.fieldname))
     , checkList_(trim(item.fld_type) == "CHECKLIST")
-    , option_(item.checklistcnt)
-    , date_(trim(item.fld_type) == "DATE")
-    , plainDate_(trim(item.TARVOpict) == "YYYYMMDD")
-    , number_(!date_ && item.edittype == NumberEditType && item.length > 1)
-    , icd9_(text::contains(item.range, "ICD-9"))
-    , impairment_(text::containsUpper(item.range, "IMPAIRMENT"))
-    , partner_(partnerOf(item.location))
-    , plain_(recordEnd_ == 0 && !checkList_ && !date_ && !number_ && !icd9_ && !impairment_ && partner_.empty())
+    , partner_(pairingOf(item.location))
 {
+    if (trim(item.fld_type) == "DATE") {
+        conversion_ = trim(item.TARVOpict) == "YYYYMMDD" ? Conversion::DateOnly : Conversion::Date;
+    } else if (item.edittype == NumberEditType && item.length > 1) {
+        conversion_ = Conversion::Number;
+    } else if (recordEnd_ != 0) {
+        conversion_ = Conversion::RecordEnd;
+    }
+    if (text::contains(item.range, "ICD-9")) {
+        alignment_ = Alignment::Icd9;
+    } else if (text::containsUpper(item.range, "IMPAIRMENT")) {
+        alignment_ = Alignment::Impairment;
+    }
+    plain_ = conversion_ == Conversion::None && alignment_ == Alignment::Trimmed && !checkList_ && partner_ == 0;
+    // A value of the width with no blank at either end comes out of these rules as it is: numbers
+    // need no zeros, and a check list's option is only taken from a longer value.
+    asItIs_ = width_ > 0 && (conversion_ == Conversion::None || conversion_ == Conversion::Number) &&
+              alignment_ == Alignment::Trimmed && (!checkList_ || width_ == 1) && partner_ == 0;
+}
+
+std::string_view FieldFormat::partner() const noexcept
+{
+    return partner_ == 0 ? std::string_view() : Pairings[partner_ - 1].partner;
 }
 
 void FieldFormat::doesNotFit()
 {
     throw RecordFormatError("The value does not fit its field.");
+}
+
+void FieldFormat::optionHasNoPosition()
+{
+    throw RecordFormatError("A check-list option has no position in its value.");
 }
 
 namespace {
@@ -79,7 +106,7 @@ char* put(char* to, std::string_view text)
 std::size_t FieldFormat::writeDate(std::string_view stored, char* to) const
 {
     char* end = put(put(put(to, mid(stored, 7, 4)), mid(stored, 1, 2)), mid(stored, 4, 2));
-    if (plainDate_ || text::isBlankText(mid(stored, 11))) {
+    if (conversion_ == Conversion::DateOnly || text::isBlankText(mid(stored, 11))) {
         return static_cast<std::size_t>(end - to); // no time of day: its part stays blank when the field is filled
     }
     const std::string_view hoursText = mid(stored, 12, 2);
@@ -104,9 +131,10 @@ std::size_t FieldFormat::writeDate(std::string_view stored, char* to) const
 
 // A text whose measured length (trimmed, or without trailing blanks in an ICD-9 field) already
 // equals the width is left exactly as it is.
-std::size_t FieldFormat::align(char* text, std::size_t size) const
+// Inlined in its one caller: most of the fields that reach it need only the trimmed case.
+[[gnu::always_inline]] inline std::size_t FieldFormat::align(char* text, std::size_t size) const
 {
-    if (icd9_) {
+    if (alignment_ == Alignment::Icd9) {
         if (size == 0 || (text[0] != ' ' && text[0] != 'E')) {
             std::memmove(text + 1, text, size);
             text[0] = ' ';
@@ -118,7 +146,7 @@ std::size_t FieldFormat::align(char* text, std::size_t size) const
         }
         return fillToWidth(text, text, measured);
     }
-    if (impairment_ && std::string_view(text, size).find(';') != std::string_view::npos) {
+    if (alignment_ == Alignment::Impairment && std::string_view(text, size).find(';') != std::string_view::npos) {
         --size;
     }
     const std::string_view measured = trim(std::string_view(text, size));
@@ -133,32 +161,39 @@ std::size_t FieldFormat::writeConverted(std::string_view stored, const PairedDat
     std::string_view s = stored;
     if (checkList_ && s.size() >= 2) {
         if (option_ < 1) {
-            throw RecordFormatError("A check-list option has no position in its value.");
+            optionHasNoPosition();
         }
         s = mid(s, static_cast<std::size_t>(option_), 1);
     }
     std::size_t size = 0;
-    if (date_) {
+    switch (conversion_) {
+    case Conversion::Date:
+    case Conversion::DateOnly:
         size = writeDate(s, to);
-    } else if (number_) {
+        break;
+    case Conversion::Number: {
         const std::string_view digits = trim(s);
         if (static_cast<std::int64_t>(width_) - static_cast<std::int64_t>(digits.size()) < 0) {
             doesNotFit();
         }
-        const std::size_t zeros = blankWidth_ - digits.size();
+        const std::size_t zeros = blankWidth() - digits.size();
         std::memset(to, '0', zeros);
         text::copyShort(to + zeros, digits.data(), digits.size());
-        size = blankWidth_;
-    } else if (recordEnd_ != 0) {
+        size = blankWidth();
+        break;
+    }
+    case Conversion::RecordEnd:
         *to = recordEnd_;
         size = 1;
-    } else {
+        break;
+    case Conversion::None:
         text::copyShort(to, s.data(), s.size());
         size = s.size();
+        break;
     }
     size = align(to, size);
-    if (!partner_.empty() && size == 2 && to[0] == '0' && to[1] == '0') {
-        const std::string_view partnerData = trim(paired(partner_));
+    if (partner_ != 0 && size == 2 && to[0] == '0' && to[1] == '0') {
+        const std::string_view partnerData = trim(paired(partner()));
         if (partnerData.empty() || partnerData == "00") {
             to[0] = ' ';
             to[1] = ' ';
@@ -200,8 +235,7 @@ RecordWriter::RecordWriter(LayoutView& layout, const ColumnOf& columnOf)
         } catch (...) {
             break; // told when the writing reaches it
         }
-        fields_.push_back({FieldFormat(*item), &item->data, item, columnOf(std::string(trim(item->fieldname))),
-                           static_cast<std::size_t>(item->length)});
+        fields_.push_back({FieldFormat(*item), &item->data, columnOf(std::string(trim(item->fieldname)))});
         recordWidth += static_cast<std::size_t>(std::max(item->length, 0));
     }
     buffer_.resize(recordWidth + 64); // a whole record and 64 characters more, which write counts on

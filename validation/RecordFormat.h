@@ -46,11 +46,23 @@ public:
     // it was. paired is asked only for a "00" of an item that has a pair.
     void append(std::string_view storedValue, const PairedData& paired, std::string& out) const;
 
+    // The item's width as the layout gives it (negative only in a faulty layout).
+    std::int32_t width() const noexcept { return width_; }
+
+    // Whether write gives the stored value as it is: a value of the width with no blank at either
+    // end, as most values are, of a field that neither converts nor aligns it otherwise. A writer
+    // may copy such a value without write.
+    bool writesAsItIs(std::string_view storedValue) const noexcept
+    {
+        return asItIs_ && storedValue.size() == static_cast<std::size_t>(width_) && storedValue.front() != ' ' &&
+               storedValue.back() != ' ';
+    }
+
     // The room write needs for a stored value: the widest text it may put there (the width, the
     // value and one character more, or a date and time of 14 characters) and 16 characters more.
     std::size_t room(std::string_view storedValue) const noexcept
     {
-        const std::size_t widest = blankWidth_ > storedValue.size() ? blankWidth_ : storedValue.size() + 1;
+        const std::size_t widest = blankWidth() > storedValue.size() ? blankWidth() : storedValue.size() + 1;
         return widest + 32;
     }
     // Writes the field text at to, which has room(storedValue) characters, and gives its length.
@@ -70,68 +82,79 @@ public:
         if (plain_) {
             // The alignment of the general rule: a value of its width once trimmed as it is,
             // neither trimmed nor upper-cased; any other trimmed, upper-cased and filled.
-            if (fillsWidth(storedValue)) {
+            const std::string_view measured = text::trim(storedValue);
+            if (static_cast<std::int64_t>(measured.size()) == width_) {
                 text::copyShort(to, storedValue.data(), storedValue.size());
                 return storedValue.size();
             }
-            const std::string_view measured = text::trim(storedValue);
             return fillToWidth(to, measured.data(), measured.size());
         }
         return writeConverted(storedValue, paired, to);
     }
 
 private:
-    // Of the width once trimmed; most are of the width with no blank at either end.
-    bool fillsWidth(std::string_view value) const noexcept
-    {
-        if (static_cast<std::int64_t>(value.size()) == width_ && value.front() != ' ' && value.back() != ' ') {
-            return true;
-        }
-        return static_cast<std::int64_t>(text::trim(value).size()) == width_;
-    }
     // The width in copies of c (16 at least, whatever the width).
     std::size_t fill(char* to, char c) const noexcept
     {
-        if (blankWidth_ <= 16) {
+        const std::size_t width = blankWidth();
+        if (width <= 16) {
             std::memset(to, c, 16); // of a fixed size: no call
         } else {
-            std::memset(to, c, blankWidth_);
+            std::memset(to, c, width);
         }
-        return blankWidth_;
+        return width;
     }
     [[noreturn]] static void doesNotFit();
+    [[noreturn]] static void optionHasNoPosition();
     // The rules from the check-list option on, for a value that is neither blank nor "-".
     std::size_t writeConverted(std::string_view stored, const PairedData& paired, char* to) const;
     std::size_t writeDate(std::string_view stored, char* to) const;
     // The converted text at text, of size characters, aligned in place; its new length.
     std::size_t align(char* text, std::size_t size) const;
-    // The size characters at from, in upper case at text, filled with blanks to the width; throws
-    // when they do not fit.
+    // The size characters at from (text itself or after it), in upper case at text, filled with
+    // blanks to the width; throws when they do not fit. text has the room of write.
     std::size_t fillToWidth(char* text, const char* from, std::size_t size) const
     {
         if (static_cast<std::int64_t>(width_) - static_cast<std::int64_t>(size) < 0) {
             doesNotFit();
         }
-        std::memmove(text, from, size);
-        for (std::size_t i = 0; i < size; ++i) {
-            text[i] = text::upperChar(text[i]);
+        text::copyInUpperCase(text, from, size);
+        const std::size_t blanks = blankWidth() - size;
+        if (blanks <= 16) {
+            std::memset(text + size, ' ', 16); // of a fixed size: no call
+        } else {
+            std::memset(text + size, ' ', blanks);
         }
-        std::memset(text + size, ' ', blankWidth_ - size);
-        return blankWidth_;
+        return blankWidth();
     }
 
+    // What a value that is neither blank nor "-" is made into before it is aligned.
+    enum class Conversion : std::uint8_t {
+        None,      // as it is
+        Date,      // YYYYMMDD and the time of day
+        DateOnly,  // picture YYYYMMDD: no time of day
+        Number,    // zero-filled from the left
+        RecordEnd, // the record's own end character
+    };
+    enum class Alignment : std::uint8_t {
+        Trimmed,
+        Icd9,       // kept right of a blank unless it begins with "E"
+        Impairment, // written without its trailing ";"
+    };
+
+    std::size_t blankWidth() const noexcept { return width_ < 0 ? 0 : static_cast<std::size_t>(width_); }
+    std::string_view partner() const noexcept;
+
+    // Small, so that the formats of a whole layout stay in a few cache lines.
     std::int32_t width_;
-    std::size_t blankWidth_;   // the width, 0 for a negative one
-    char recordEnd_ = 0;       // "%", carriage return or line feed for the record's own end fields
-    bool checkList_ = false;   // one option's character of the stored value
-    std::int32_t option_ = 0;  // its position
-    bool date_ = false;
-    bool plainDate_ = false;   // picture YYYYMMDD: no time of day
-    bool number_ = false;      // zero-filled from the left
-    bool icd9_ = false;        // kept right of a blank unless it begins with "E"
-    bool impairment_ = false;  // written without its trailing ";"
-    std::string_view partner_; // the item whose data makes a "00" of this one blank
-    bool plain_;               // none of the above: the value aligned as it is
+    std::int32_t option_ = 0;          // the position of a check list's option
+    char recordEnd_ = 0;               // "%", carriage return or line feed for the record's own end fields
+    Conversion conversion_ = Conversion::None;
+    Alignment alignment_ = Alignment::Trimmed;
+    bool checkList_ = false;           // one option's character of the stored value
+    std::uint8_t partner_ = 0;         // which pairing's partner makes a "00" of this one blank; 0 for none
+    bool plain_ = false;               // none of the above: the value aligned as it is
+    bool asItIs_ = false;              // writesAsItIs may hold
 };
 
 // The field text of the item for the value that data entry stored in its column (the forms of
@@ -169,40 +192,49 @@ public:
         char* out = buffer_.data();
         char* end = out + buffer_.size();
         try {
-            const auto planned = static_cast<std::int32_t>(fields_.size());
-            for (std::int32_t position = 1; position <= planned; ++position) {
-                const PlannedField& field = fields_[static_cast<std::size_t>(position - 1)];
+            std::int32_t position = 0;
+            for (const PlannedField& field : fields_) {
+                ++position;
                 auto&& value = text(field.column, position);
                 const std::string_view stored(value);
-                // The buffer holds exactly the widths of the fields since the record last took
-                // them, with room for the rest of the record and 64 characters more: only a value
-                // far wider than its field can need more.
-                if (stored.size() > field.width + 31 &&
-                    field.format.room(stored) > static_cast<std::size_t>(end - out)) {
-                    out = grow(out, field.format.room(stored));
-                    end = buffer_.data() + buffer_.size();
-                }
-                const std::size_t size = field.format.write(stored, paired_, out);
-                if (size != field.width) {
-                    // Told with the record holding every field up to this one.
-                    takeWritten(out + size, record);
-                    out = buffer_.data();
-                    end = out + buffer_.size();
-                    notice(*field.item);
-                    field.data->assign(record, record.size() - size);
-                    continue;
+                std::size_t size = stored.size();
+                // The field's text for its data; read from the stored value where that is the
+                // same, rather than from the characters just put in the buffer.
+                const char* fieldText = out;
+                if (field.format.writesAsItIs(stored)) {
+                    text::copyShort(out, stored.data(), size);
+                    fieldText = stored.data();
+                } else {
+                    // The buffer holds exactly the widths of the fields since the record last took
+                    // them, with room for the rest of the record and 64 characters more: only a
+                    // value far wider than its field can need more.
+                    if (static_cast<std::int64_t>(size) > std::int64_t{field.format.width()} + 31 &&
+                        field.format.room(stored) > static_cast<std::size_t>(end - out)) {
+                        out = grow(out, field.format.room(stored));
+                        end = buffer_.data() + buffer_.size();
+                    }
+                    size = field.format.write(stored, paired_, out);
+                    if (static_cast<std::int64_t>(size) != field.format.width()) {
+                        // Told with the record holding every field up to this one.
+                        takeWritten(out + size, record);
+                        out = buffer_.data();
+                        end = out + buffer_.size();
+                        notice(layout_.at(position));
+                        field.data->assign(record, record.size() - size);
+                        continue;
+                    }
                 }
                 // A field's data keeps its width from one record to the next: copied in place.
                 std::string& data = *field.data;
                 if (data.size() == size) {
-                    text::copyShort(data.data(), out, size);
+                    text::copyShort(data.data(), fieldText, size);
                 } else {
-                    data.assign(out, size);
+                    data.assign(fieldText, size);
                 }
                 out += size;
             }
-            if (planned < count_) {
-                failAt(planned + 1);
+            if (position < count_) {
+                failAt(position + 1);
             }
         } catch (...) {
             takeWritten(out, record);
@@ -212,12 +244,11 @@ public:
     }
 
 private:
+    // Small: the plan of a whole layout is read for every record.
     struct PlannedField {
         FieldFormat format;
         std::string* data; // the item's
-        clsTARVOVar* item;
         std::int32_t column;
-        std::size_t width; // the item's length as the notice compares it
     };
 
     // The layout's own failure for the item at the position, which the writer could not plan.

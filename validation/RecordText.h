@@ -78,24 +78,27 @@ inline bool isBlankText(std::string_view s) noexcept
     return head == 0x2020U && tail == 0x2020U;
 }
 
-// Whether a byte of the text is a lower-case ASCII letter; eight at a time (a byte above 96 and
-// below 123: bytes of 128 and more never count).
-inline bool hasLowerCase(std::string_view s) noexcept
+// 0x80 in each of the eight bytes that is a lower-case ASCII letter (above 96 and below 123: bytes
+// of 128 and more never count), 0 in the others.
+constexpr std::uint64_t lowerCaseBytes(std::uint64_t x) noexcept
 {
     constexpr auto every = [](unsigned char c) { return 0x0101010101010101ULL * c; };
-    const auto lowerIn = [every](std::uint64_t x) {
-        const std::uint64_t seven = x & every(0x7F);
-        return ((every(127 + 123) - seven) & ~x & (seven + every(127 - 96)) & every(0x80)) != 0;
-    };
+    const std::uint64_t seven = x & every(0x7F);
+    return (every(127 + 123) - seven) & ~x & (seven + every(127 - 96)) & every(0x80);
+}
+
+// Whether a byte of the text is a lower-case ASCII letter; eight at a time.
+inline bool hasLowerCase(std::string_view s) noexcept
+{
     const char* p = s.data();
     const std::size_t n = s.size();
     if (n >= 8) {
         for (std::size_t i = 0; i + 8 < n; i += 8) {
-            if (lowerIn(eightAt(p + i))) {
+            if (lowerCaseBytes(eightAt(p + i)) != 0) {
                 return true;
             }
         }
-        return lowerIn(eightAt(p + n - 8));
+        return lowerCaseBytes(eightAt(p + n - 8)) != 0;
     }
     for (std::size_t i = 0; i < n; ++i) {
         if (p[i] >= 'a' && p[i] <= 'z') {
@@ -103,6 +106,32 @@ inline bool hasLowerCase(std::string_view s) noexcept
         }
     }
     return false;
+}
+
+constexpr char upperChar(char c) noexcept
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// The n characters at from in upper case (ASCII letters only) at to, which may be from itself or lie
+// before it in the same text: eight at a time from the start, the last eight read before anything is
+// written, so that nothing is read after it is overwritten.
+inline void copyInUpperCase(char* to, const char* from, std::size_t n) noexcept
+{
+    if (n < 8) {
+        for (std::size_t i = 0; i < n; ++i) {
+            to[i] = upperChar(from[i]);
+        }
+        return;
+    }
+    // 0x80 of a letter's byte shifted to its 0x20, the case bit.
+    const auto upperEight = [](std::uint64_t chunk) { return chunk ^ (lowerCaseBytes(chunk) >> 2); };
+    const std::uint64_t last = upperEight(eightAt(from + n - 8));
+    for (std::size_t i = 0; i + 8 < n; i += 8) {
+        const std::uint64_t chunk = upperEight(eightAt(from + i));
+        std::memcpy(to + i, &chunk, 8);
+    }
+    std::memcpy(to + n - 8, &last, 8);
 }
 
 // Copies n characters; short ones by overlapping moves of a fixed size, which need no call.
@@ -143,11 +172,6 @@ constexpr std::string_view left(std::string_view s, std::size_t length) noexcept
 constexpr bool contains(std::string_view s, std::string_view part) noexcept
 {
     return s.find(part) != std::string_view::npos;
-}
-
-constexpr char upperChar(char c) noexcept
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 // Equal when ASCII letters are compared without regard to case.

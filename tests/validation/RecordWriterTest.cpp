@@ -112,6 +112,8 @@ TEST_F(RecordWriterTest, RowAfterRowAsTheFieldRulesOneByOne)
               {"kesh52aa", "00"}, {"kesh52fa", "00"}, {"keshw", std::string(60, ' ') + "x"}}),
         with({{"kesht", "abc"}, {"keshn", "1"}, {"keshd", "01/02/2003"}, {"keshc", "0"}, {"keshi", " 401.9"},
               {"kesh52aa", ""}, {"kesh52fa", "1"}, {"keshw", std::string(40, 'x') + std::string(200, ' ')}}),
+        with({{"kesht", "a-c"}, {"keshn", "123"}, {"keshd", "12/31/1999"}, {"keshc", "1"}, {"keshi", "E880.90"},
+              {"kesh52aa", "07"}, {"kesh52fa", "00"}, {"keshw", std::string(40, 'w')}}),
     };
     for (std::size_t n = 0; n < rows.size(); ++n) {
         const Written expected = fieldByField(rows[n]);
@@ -132,6 +134,21 @@ TEST_F(RecordWriterTest, RowAfterRowAsTheFieldRulesOneByOne)
         EXPECT_EQ(told, expected.told) << "row " << n;
         EXPECT_EQ(dataOfItems(), expected.data) << "row " << n;
     }
+}
+
+// A layout of a faulty dictionary may give a field a negative width: a long value for it is refused
+// as too wide, as the field rules refuse it, without writing past the writer's own storage.
+TEST(RecordWriterFaultyLayout, AFieldOfNegativeWidthRefusesALongValue)
+{
+    const auto layout = testing::makeLayout({field("T", 3), field("I", -40).range("VALID ICD-9")});
+    LayoutView view(layout);
+    RecordWriter writer(view, [](const std::string& name) { return name == "kesht" ? 0 : 1; });
+    const std::vector<std::string> row{"abc", std::string(300, '7')};
+    std::string record;
+    EXPECT_THROW(writer.write([&row](std::int32_t column, std::int32_t) -> std::string_view {
+        return row.at(static_cast<std::size_t>(column));
+    }, record, [](const clsTARVOVar&) {}), RecordFormatError);
+    EXPECT_EQ(record, "abc");
 }
 
 } // namespace
