@@ -1,7 +1,6 @@
 #include "platform/outside/VelVariableSelect.h"
 
 #include "platform/outside/OkCancelButtons.h"
-
 #include "platform/outside/VelPictureEntry.h"
 
 #include "platform/dao/Database.h"

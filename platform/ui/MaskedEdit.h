@@ -19,8 +19,9 @@ namespace platform::ui {
 // into the first place at or after the caret; typing a literal's character jumps past that literal
 // (and passes quietly right after it);
 // Backspace and Delete empty a place; the caret keys step from place to place. A click past the
-// entered text puts the caret where typing goes on, not among the blank places after it. A character that no
-// place takes, or a paste that does not fit the mask, is refused with a beep and changes nothing.
+// entered text puts the caret where typing goes on, not among the blank places after it. A
+// character that no place takes, or a paste that does not fit the mask, is refused with a beep and
+// changes nothing.
 // The box has no context menu of its own: its stock editing actions would pass over the mask.
 //
 // Windows that filter keys install an event filter as usual; to put in a different character
